@@ -1,0 +1,45 @@
+// weekconv: GPS week and seconds of week to shuttle time, UTC, Julian date and GMT day of year.
+#include <cstdio>
+
+#include "converter_cli.h"
+#include "timelib/supported_range.h"
+#include "timelib/time_converter.h"
+
+using namespace timelib;
+
+int main()
+{
+    TimeConverter converter;
+    GpsTime gps;
+    ShuttleTime shuttle;
+    UtcTime utc;
+
+    cli::writePrompt("Enter week/second ");
+    long long week;
+    double seconds;
+    if (std::scanf("%lld/%lf", &week, &seconds) != 2) {
+        return cli::refuseIncomplete("weekconv", "a GPS week and seconds of week as WEEK/SECONDS, e.g. 1042/345678.25");
+    }
+    if (!cli::fitsInt(week) || !gpsSupported(static_cast<int>(week), seconds)) {
+        return cli::refuseOutOfRange("weekconv");
+    }
+
+    gps.set(static_cast<int>(week), seconds);
+    converter.gpsToShuttle(gps, shuttle);
+    converter.gpsToUtc(gps, utc);
+
+    gps.print();
+    shuttle.print();
+    utc.print();
+
+    int shuttleYear;
+    double shuttleSeconds;
+    shuttle.get(shuttleYear, shuttleSeconds);
+    int year, month, day, hour, minute;
+    double second;
+    utc.get(year, month, day, hour, minute, second);
+
+    cli::printJd(utc.jd);
+    cli::printGmt(year, cli::dayOfYear(shuttleSeconds), hour, minute, second);
+    return 0;
+}

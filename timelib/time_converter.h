@@ -1,0 +1,34 @@
+// TAI-UTC model and the conversions between UTC, GPS and shuttle time.
+#pragma once
+
+#include "timelib/time_records.h"
+
+namespace timelib {
+
+inline constexpr double kTtMinusTai = 32.184; // seconds
+inline constexpr double kTtMinusGps = 51.184; // seconds; GPS-UTC = (TT-UTC) - 51.184
+
+// TAI-UTC in seconds from the built-in history (1961-01-01 to the step of 1999-01-01).
+double builtInTaiMinusUtc(double jd);
+
+// Stateless: every converter shares the process-wide leap-second table.
+class TimeConverter {
+public:
+    // TT-UTC in seconds at the UTC-scale Julian date jd. The first call of a run loads "leapsec.dat".
+    double ttMinusUtc(double jd) const;
+
+    void utcToGps(const UtcTime& u, GpsTime& g) const;
+    void gpsToUtc(const GpsTime& g, UtcTime& u) const;
+    void gpsToShuttle(const GpsTime& g, ShuttleTime& s) const;
+    void shuttleToUtc(const ShuttleTime& s, UtcTime& u) const;
+    void shuttleToGps(const ShuttleTime& s, GpsTime& g) const;
+
+    void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
+                      double& second) const;
+
+    // Reads "leapsec.dat" from the working directory into the two arrays (room for 100 each);
+    // returns the number of entries stored. Reports problems on standard output.
+    int loadLeapTable(double* entryJd, double* taiMinusUtc) const;
+};
+
+} // namespace timelib
