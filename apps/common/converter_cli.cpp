@@ -26,8 +26,8 @@ int refuseOutOfRange(const char* program)
 {
     std::fflush(stdout);
     std::fprintf(stderr,
-                 "%s: the instant is outside the supported range, Julian dates 1 to 536800000 "
-                 "(noon of -4713/11/25 to noon of 1464996/5/18)\n",
+                 "%s: the instant is outside the supported range, Julian dates 4 to 536800000 "
+                 "(the years -4713 to 1464996)\n",
                  program);
     return kRefused;
 }

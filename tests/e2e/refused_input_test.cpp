@@ -64,8 +64,8 @@ TEST(RefusedInput, InstantsOutsideTheSupportedRangeStopAfterThePrompt)
         {&kWeekconv, "1000/-inf"},
         {&kWeekconv, "1000/1e300"},
         {&kWeekconv, "1000/-1e300"},
-        // One second either side of Julian dates 1 and 536800000 on the GPS scale.
-        {&kWeekconv, "-349177/-388801"},
+        // One second beyond Julian dates 4 and 536800000 on the GPS scale.
+        {&kWeekconv, "-349177/-129601"},
         {&kWeekconv, "76336536/302401"},
         {&kDateconv, "1999/10000000/01 00:00:00"},
         {&kDateconv, "6000000/01/01 00:00:00"},
@@ -76,8 +76,8 @@ TEST(RefusedInput, InstantsOutsideTheSupportedRangeStopAfterThePrompt)
         {&kDateconv, "1999/01/01 00:00:nan"},
         {&kDateconv, "1999/01/01 00:00:inf"},
         {&kDateconv, "1999/01/01 00:00:1e300"},
-        // Before year 0 the calendar of the input is not the proleptic one: this is Julian date 1.
-        {&kDateconv, "-4713/11/27 11:59:59"},
+        // Before year 0 the calendar of the input is not the proleptic one: this is just below Julian date 4.
+        {&kDateconv, "-4713/11/30 11:59:59"},
         {&kDateconv, "1464996/05/18 12:00:01"},
         {&kDoyconv, "-2147483648:001:00:00:00"},
         {&kDoyconv, "2147483647:001:00:00:00"},
@@ -87,7 +87,7 @@ TEST(RefusedInput, InstantsOutsideTheSupportedRangeStopAfterThePrompt)
         {&kDoyconv, "1999:001:00:00:nan"},
         {&kDoyconv, "1999:001:00:00:-inf"},
         {&kDoyconv, "1999:001:00:00:1e300"},
-        {&kDoyconv, "-4713:332:11:59:59"},
+        {&kDoyconv, "-4713:335:11:59:59"},
         {&kDoyconv, "1464996:139:12:00:01"},
     };
     for (const Case& c : cases) {
@@ -105,9 +105,10 @@ TEST(RefusedInput, TheEdgesOfTheSupportedRangeAreAccepted)
         std::string input;
         std::vector<std::string> shown; // lines the results hold
     } cases[] = {
-        {&kWeekconv, "-349177/-388800", {"gps time: -349177 -388800.000"}},
+        {&kWeekconv, "-349177/-129600", {"gps time: -349177 -129600.000"}},
         {&kWeekconv, "76336536/302400", {"gps time: 76336536 302400.000"}},
-        {&kDateconv, "-4713/11/27 12:00:00", {"utc time: -4713/11/27  12:00:00.000", "JD: 1.000000"}},
+        {&kDateconv, "-4713/11/30 12:00:00", {"utc time: -4713/11/30  12:00:00.000", "JD: 4.000000"}},
+        {&kDoyconv, "-4713:335:12:00:00", {"gps time: -349177 -302419.000"}},
         {&kDateconv, "1464996/05/18 12:00:00", {"utc time: 1464996/5/18  12:00:00.000", "JD: 536800000.000000"}},
         {&kDoyconv, "1464996:139:12:00:00", {"JD: 536800000.000000", "utc time: 1464996/5/18  12:00:00.000"}},
     };
