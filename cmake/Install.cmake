@@ -10,13 +10,6 @@ set(TIMECONV_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/timelib)
 target_compile_options(timelib INTERFACE
   $<INSTALL_INTERFACE:$<$<COMPILE_LANG_AND_ID:CXX,GNU,Clang>:-ffp-contract=off>>)
 
-# PUBLIC_HEADER names relative to timelib's own directory, but install() would resolve them against
-# this one: make them absolute.
-get_target_property(timelib_source_dir timelib SOURCE_DIR)
-get_target_property(timelib_headers timelib PUBLIC_HEADER)
-list(TRANSFORM timelib_headers PREPEND ${timelib_source_dir}/ REGEX "^[^/]")
-set_target_properties(timelib PROPERTIES PUBLIC_HEADER "${timelib_headers}")
-
 install(TARGETS weekconv dateconv doyconv
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
