@@ -1,0 +1,75 @@
+// Helpers shared by the time library's unit tests.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "timelib/leap_table.h"
+
+namespace unit {
+
+// Leaves the process-wide table "tried and empty", so ttMinusUtc serves the built-in history and
+// never opens "leapsec.dat" or waits on standard input.
+inline void useBuiltInHistory()
+{
+    timelib::LeapTable& table = timelib::leapTable();
+    table.entryCount = 0;
+    table.loadTried = 1;
+}
+
+// Saves the process-wide leap table and puts it back afterwards, for tests that change it.
+class LeapStateTest : public testing::Test {
+protected:
+    void SetUp() override { saved_ = timelib::leapTable(); }
+    void TearDown() override { timelib::leapTable() = saved_; }
+
+private:
+    timelib::LeapTable saved_{};
+};
+
+// Everything fn writes to standard output through stdio.
+inline std::string captureStdout(const std::function<void()>& fn)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    fn();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
+// A fresh empty directory that is the working directory for the object's lifetime; removed after.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // Writes text, byte for byte, to the named file in this directory.
+    void write(const std::string& name, const std::string& text) const;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+// Makes standard input read text (then end of input) until the object goes; back to /dev/null after.
+class StdinFrom {
+public:
+    explicit StdinFrom(const std::string& text);
+    ~StdinFrom();
+    StdinFrom(const StdinFrom&) = delete;
+    StdinFrom& operator=(const StdinFrom&) = delete;
+
+    // What is still unread on standard input.
+    static std::string rest();
+
+private:
+    std::string file_;
+};
+
+} // namespace unit
