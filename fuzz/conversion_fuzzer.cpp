@@ -247,6 +247,33 @@ void checkShuttle(int year, double seconds)
         fail("shuttle -> GPS -> UTC moved the instant", show(fieldsOf(u)) + " -> " + show(fieldsOf(back)));
 }
 
+// jdToCalendar of the double nearest a noon plus a fraction, with the fraction that jd really has.
+// Near the first Julian dates a double resolves far below the carry's 1e-9 s, so a time just short
+// of a whole minute carries into the minute, the hour and the next day.
+void checkCarries(int noon, double wanted)
+{
+    const double jd = static_cast<double>(static_cast<long double>(noon) + wanted);
+    const double fraction = jd - noon; // exact: jd lies within half a day of noon
+    if (!(fraction >= -0.5 && fraction <= 0.5)) return;
+    Fields f;
+    kConverter.jdToCalendar(jd, fraction, f.year, f.month, f.day, f.hour, f.minute, f.second);
+    if (!normalForm(f)) fail("jdToCalendar not in normal form", std::to_string(noon) + " " + showJd(jd, fraction));
+    Fields at0h;
+    int64_t y;
+    civilFromDays(noon - kJdnOf1970, y, at0h.month, at0h.day);
+    at0h.year = static_cast<int>(y);
+    at0h.hour = at0h.minute = 0;
+    at0h.second = 0.0;
+    // The fraction's instant, counted from 0h of the noon's day; steps of 1e-9 s are the carry's.
+    long double expected = (static_cast<long double>(fraction) + 0.5L) * 86400;
+    // A time carried up to 12:00 takes its date from the truncated jd, which is still the day
+    // before: the documented rule, reachable only where a double resolves below 1e-9 s (jd < 64).
+    if (fraction < 0 && f.hour == 12 && f.minute == 0 && f.second == 0.0) expected -= 86400;
+    const double error = std::fabs(static_cast<double>(secondsBetween(at0h, f) - expected));
+    if (error > 1e-7) fail("jdToCalendar misplaces the fraction", std::to_string(noon) + " " + showJd(jd, fraction) +
+                                                                       " -> " + show(f));
+}
+
 // Any fields at all: whatever the range checks accept must convert without undefined behaviour, and
 // every conversion to UTC must give normal form.
 void convertRaw(const Fields& in)
@@ -331,7 +358,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     leapTable().loadTried = 1; // the built-in history only, and no wait on standard input
 
     FuzzedDataProvider in(data, size);
-    switch (in.ConsumeIntegralInRange<int>(0, 5)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 6)) {
     case 0: { // a calendar time in normal form
         const Fields f = consumeNormalFields(in);
         if (!calendarSupported(f.year, f.month, f.day, f.hour, f.minute, f.second)) break;
@@ -364,6 +391,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 4: { // any shuttle (day-of-year) time
         const int year = in.ConsumeIntegral<int>();
         checkShuttle(year, in.ConsumeFloatingPoint<double>());
+        break;
+    }
+    case 5: { // a day's noon and a fraction at or near a whole minute, or anywhere in the day
+        int noon;
+        switch (in.ConsumeIntegralInRange<int>(0, 2)) {
+        case 0: noon = in.ConsumeIntegralInRange<int>(4, 64); break;
+        case 1: noon = in.ConsumeIntegralInRange<int>(2400000, 2500000); break;
+        default: noon = in.ConsumeIntegralInRange<int>(4, 536800000); break;
+        }
+        double fraction;
+        if (in.ConsumeBool()) {
+            const int minute = in.ConsumeIntegralInRange<int>(-720, 720);
+            const double nudge = std::ldexp(in.ConsumeBool() ? 1.0 : -1.0, -in.ConsumeIntegralInRange<int>(20, 60));
+            fraction = static_cast<double>(minute * (1.0L / 1440.0L)) + (in.ConsumeBool() ? nudge : 0.0);
+        } else {
+            fraction = in.ConsumeFloatingPointInRange<double>(-0.5, 0.5);
+        }
+        if (fraction >= -0.5 && fraction <= 0.5) checkCarries(noon, fraction);
         break;
     }
     default: { // any calendar fields
