@@ -46,7 +46,7 @@ if wanted valgrind && ! command -v valgrind >/dev/null; then need+=(valgrind); f
 if ((${#need[@]})); then
   step "installing ${need[*]}"
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" </dev/null
   if wanted fuzz; then fuzzer_toolchain_ok || die "clang cannot build a libFuzzer target even after installing"; fi
 fi
 
