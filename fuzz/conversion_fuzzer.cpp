@@ -270,8 +270,9 @@ void checkCarries(int noon, double wanted)
     // before: the documented rule, reachable only where a double resolves below 1e-9 s (jd < 64).
     if (fraction < 0 && f.hour == 12 && f.minute == 0 && f.second == 0.0) expected -= 86400;
     const double error = std::fabs(static_cast<double>(secondsBetween(at0h, f) - expected));
-    if (error > 1e-7) fail("jdToCalendar misplaces the fraction", std::to_string(noon) + " " + showJd(jd, fraction) +
-                                                                       " -> " + show(f));
+    if (error > 1e-7)
+        fail("jdToCalendar misplaces the fraction",
+             std::to_string(noon) + " " + showJd(jd, fraction) + " -> " + show(f));
 }
 
 // Any fields at all: whatever the range checks accept must convert without undefined behaviour, and
@@ -294,13 +295,12 @@ void convertRaw(const Fields& in)
 struct Step {
     int year, month, day;
 };
-const Step kSteps[] = {{1961, 1, 1}, {1961, 8, 1},  {1962, 1, 1},  {1963, 11, 1}, {1964, 1, 1}, {1964, 4, 1},
-                       {1964, 9, 1}, {1965, 1, 1},  {1965, 3, 1},  {1965, 7, 1},  {1965, 9, 1}, {1966, 1, 1},
-                       {1968, 2, 1}, {1972, 1, 1},  {1972, 7, 1},  {1973, 1, 1},  {1974, 1, 1}, {1975, 1, 1},
-                       {1976, 1, 1}, {1977, 1, 1},  {1978, 1, 1},  {1979, 1, 1},  {1980, 1, 1}, {1980, 1, 6},
-                       {1981, 7, 1}, {1982, 7, 1},  {1983, 7, 1},  {1985, 7, 1},  {1988, 1, 1}, {1990, 1, 1},
-                       {1991, 1, 1}, {1992, 7, 1},  {1993, 7, 1},  {1994, 7, 1},  {1996, 1, 1}, {1997, 7, 1},
-                       {1999, 1, 1}};
+const Step kSteps[] = {
+    {1961, 1, 1}, {1961, 8, 1}, {1962, 1, 1}, {1963, 11, 1}, {1964, 1, 1}, {1964, 4, 1}, {1964, 9, 1}, {1965, 1, 1},
+    {1965, 3, 1}, {1965, 7, 1}, {1965, 9, 1}, {1966, 1, 1},  {1968, 2, 1}, {1972, 1, 1}, {1972, 7, 1}, {1973, 1, 1},
+    {1974, 1, 1}, {1975, 1, 1}, {1976, 1, 1}, {1977, 1, 1},  {1978, 1, 1}, {1979, 1, 1}, {1980, 1, 1}, {1980, 1, 6},
+    {1981, 7, 1}, {1982, 7, 1}, {1983, 7, 1}, {1985, 7, 1},  {1988, 1, 1}, {1990, 1, 1}, {1991, 1, 1}, {1992, 7, 1},
+    {1993, 7, 1}, {1994, 7, 1}, {1996, 1, 1}, {1997, 7, 1},  {1999, 1, 1}};
 
 // Calendar fields in normal form of the instant offset seconds (|offset| < 86400) after 0h of day.
 Fields fieldsNear(int64_t day, double offset)
@@ -323,8 +323,10 @@ Fields fieldsNear(int64_t day, double offset)
 double consumeSecond(FuzzedDataProvider& in)
 {
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-    case 0: return in.ConsumeIntegralInRange<int>(0, 59);
-    case 1: return in.ConsumeIntegralInRange<int>(0, 59999) / 1000.0;
+    case 0:
+        return in.ConsumeIntegralInRange<int>(0, 59);
+    case 1:
+        return in.ConsumeIntegralInRange<int>(0, 59999) / 1000.0;
     default: {
         const double s = in.ConsumeFloatingPointInRange<double>(0.0, 60.0);
         return s < 60.0 ? s : 0.0;
@@ -396,9 +398,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 5: { // a day's noon and a fraction at or near a whole minute, or anywhere in the day
         int noon;
         switch (in.ConsumeIntegralInRange<int>(0, 2)) {
-        case 0: noon = in.ConsumeIntegralInRange<int>(4, 64); break;
-        case 1: noon = in.ConsumeIntegralInRange<int>(2400000, 2500000); break;
-        default: noon = in.ConsumeIntegralInRange<int>(4, 536800000); break;
+        case 0:
+            noon = in.ConsumeIntegralInRange<int>(4, 64);
+            break;
+        case 1:
+            noon = in.ConsumeIntegralInRange<int>(2400000, 2500000);
+            break;
+        default:
+            noon = in.ConsumeIntegralInRange<int>(4, 536800000);
+            break;
         }
         double fraction;
         if (in.ConsumeBool()) {

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string out, err;
     {
         fuzzsupport::SwappedStreams streams(nullptr, 0);
-        for (size_t i = 0; i < sizeof kProbes / sizeof kProbes[0]; ++i) offsets[i] = converter.ttMinusUtc(kProbes[i]);
+        for (size_t i = 0; i < sizeof kProbes / sizeof kProbes[0]; ++i)
+            offsets[i] = converter.ttMinusUtc(kProbes[i]);
         streams.finish(out, err);
     }
 

@@ -151,8 +151,8 @@ void TimeConverter::shuttleToGps(const ShuttleTime& s, GpsTime& g) const
     utcToGps(u, g);
 }
 
-void TimeConverter::jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour,
-                                 int& minute, double& second) const
+void TimeConverter::jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
+                                 double& second) const
 {
     timelib::jdToCalendar(jd, fraction, year, month, day, hour, minute, second);
 }

@@ -45,8 +45,7 @@ bool dayNumberFits(int year, int month, int day)
 void TimeValue::calendarToJd(int year, int month, int day, int hour, int minute, double second)
 {
     const int J = dayNumber<std::int32_t>(year, month, day);
-    jd = toDouble(((static_cast<Extended>(J) - 0.5L) + hour * kPerHour) + minute * kPerMinute +
-                  second * kPerSecond);
+    jd = toDouble(((static_cast<Extended>(J) - 0.5L) + hour * kPerHour) + minute * kPerMinute + second * kPerSecond);
 }
 
 void UtcTime::set(int y, int mo, int d, int h, int mi, double s)
@@ -100,8 +99,7 @@ void ShuttleTime::get(int& y, double& s) const
 
 void ShuttleTime::print() const { std::printf("shuttle time: %4d %10.3lf\n", year, seconds); }
 
-void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
-                  double& second)
+void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute, double& second)
 {
     const double hours = toDouble(static_cast<Extended>(fraction) * 24 + 12);
     hour = static_cast<int>(hours);

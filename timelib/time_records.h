@@ -40,8 +40,7 @@ struct ShuttleTime : TimeValue {
 };
 
 // Calendar date and time of day of jd; fraction is jd minus its nearest noon, in [-0.5, +0.5].
-void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
-                  double& second);
+void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute, double& second);
 
 // True when the 32-bit integer steps of the day-number formula of calendarToJd stay in range for
 // this date, so that calendarToJd is defined for it.

@@ -18,7 +18,8 @@ int main()
     long long f[5]; // year, month, day, hour, minute
     double second;
     if (std::scanf("%lld/%lld/%lld %lld:%lld:%lf", &f[0], &f[1], &f[2], &f[3], &f[4], &second) != 6) {
-        return cli::refuseIncomplete("dateconv", "a UTC date and time as YYYY/MM/DD HH:MM:SS.SSS, e.g. 1999/07/04 12:30:15.25");
+        return cli::refuseIncomplete("dateconv",
+                                     "a UTC date and time as YYYY/MM/DD HH:MM:SS.SSS, e.g. 1999/07/04 12:30:15.25");
     }
     for (long long v : f) {
         if (!cli::fitsInt(v)) return cli::refuseOutOfRange("dateconv");

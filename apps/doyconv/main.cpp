@@ -19,7 +19,8 @@ int main()
     long long f[4]; // year, day of year, hour, minute
     double seconds;
     if (std::scanf("%lld:%lld:%lld:%lld:%lf", &f[0], &f[1], &f[2], &f[3], &seconds) != 5) {
-        return cli::refuseIncomplete("doyconv", "a GMT day of year and time as YYYY:DDD:HH:MM:SS.SSS, e.g. 1999:185:12:30:15.25");
+        return cli::refuseIncomplete("doyconv",
+                                     "a GMT day of year and time as YYYY:DDD:HH:MM:SS.SSS, e.g. 1999:185:12:30:15.25");
     }
     for (long long v : f) {
         if (!cli::fitsInt(v)) return cli::refuseOutOfRange("doyconv");
@@ -27,8 +28,9 @@ int main()
     const int year = static_cast<int>(f[0]), dayOfYear = static_cast<int>(f[1]);
     const int hour = static_cast<int>(f[2]), minute = static_cast<int>(f[3]);
     // Nothing is brought into range: day 0, negative days and days past the year carry over.
-    const double secondsOfYear = toDouble(((static_cast<Extended>(minute) * 60 + seconds) + static_cast<Extended>(hour) * 3600) +
-                                          static_cast<Extended>(dayOfYear) * 86400);
+    const double secondsOfYear =
+        toDouble(((static_cast<Extended>(minute) * 60 + seconds) + static_cast<Extended>(hour) * 3600) +
+                 static_cast<Extended>(dayOfYear) * 86400);
     if (!shuttleSupported(year, secondsOfYear)) return cli::refuseOutOfRange("doyconv");
 
     shuttle.set(year, secondsOfYear);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;  // upper bound for anything to show; never reached by a working program
-constexpr int kQuietMs = 300;   // how long the screen is watched for output that must not come
+constexpr int kWaitMs = 10000; // upper bound for anything to show; never reached by a working program
+constexpr int kQuietMs = 300;  // how long the screen is watched for output that must not come
 
 const char kNotice[] = "The leap seconds table was not found.\n"
                        "The leap seconds table  is the file which contains the dates \n"
@@ -226,34 +226,34 @@ TEST_P(TerminalDialogue, PromptNoticeWaitThenResults)
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, TerminalDialogue,
-    ::testing::Values(
-        Dialogue{"weekconv", WEEKCONV_PATH, "Enter week/second ", "1000/0",
-                 "gps time: 1000      0.000\n"
-                 "shuttle time: 1999 5702387.000\n"
-                 "utc time: 1999/3/6  23:59:47.000\n"
-                 "JD: 2451244.499850\n"
-                 "GMT: 1999/065:23:59:47.000\n",
-                 0},
-        // Words after the values stay unread on the input line: they do not count as the return.
-        Dialogue{"weekconv_text_after_values", WEEKCONV_PATH, "Enter week/second ", "1042/518413 and more",
-                 "gps time: 1042 518413.000\n"
-                 "shuttle time: 2000  86400.000\n"
-                 "utc time: 2000/1/1  0:00:00.000\n"
-                 "JD: 2451544.500000\n"
-                 "GMT: 2000/001:00:00:00.000\n",
-                 0},
-        Dialogue{"dateconv", DATECONV_PATH, "YYYY/MM/DD HH:MM:SS.SSS\n", "2000/01/01 12:00:00",
-                 "utc time: 2000/1/1  12:00:00.000\n"
-                 "JD: 2451545.000000\n"
-                 "shuttle time: 2000 129600.000\n"
-                 "GMT: 2000/001:12:00:00.000\n"
-                 "gps time: 1042 561613.000\n",
-                 1},
-        Dialogue{"doyconv", DOYCONV_PATH, "YYYY:DDD:HH:MM:SS.SSS\n", "1999:185:12:30:15.25",
-                 "JD: 2451364.021010\n"
-                 "gps time: 1017  45028.250\n"
-                 "utc time: 1999/7/4  12:30:15.250\n",
-                 1}),
+    ::testing::Values(Dialogue{"weekconv", WEEKCONV_PATH, "Enter week/second ", "1000/0",
+                               "gps time: 1000      0.000\n"
+                               "shuttle time: 1999 5702387.000\n"
+                               "utc time: 1999/3/6  23:59:47.000\n"
+                               "JD: 2451244.499850\n"
+                               "GMT: 1999/065:23:59:47.000\n",
+                               0},
+                      // Words after the values stay unread on the input line: they do not count as the return.
+                      Dialogue{"weekconv_text_after_values", WEEKCONV_PATH, "Enter week/second ",
+                               "1042/518413 and more",
+                               "gps time: 1042 518413.000\n"
+                               "shuttle time: 2000  86400.000\n"
+                               "utc time: 2000/1/1  0:00:00.000\n"
+                               "JD: 2451544.500000\n"
+                               "GMT: 2000/001:00:00:00.000\n",
+                               0},
+                      Dialogue{"dateconv", DATECONV_PATH, "YYYY/MM/DD HH:MM:SS.SSS\n", "2000/01/01 12:00:00",
+                               "utc time: 2000/1/1  12:00:00.000\n"
+                               "JD: 2451545.000000\n"
+                               "shuttle time: 2000 129600.000\n"
+                               "GMT: 2000/001:12:00:00.000\n"
+                               "gps time: 1042 561613.000\n",
+                               1},
+                      Dialogue{"doyconv", DOYCONV_PATH, "YYYY:DDD:HH:MM:SS.SSS\n", "1999:185:12:30:15.25",
+                               "JD: 2451364.021010\n"
+                               "gps time: 1017  45028.250\n"
+                               "utc time: 1999/7/4  12:30:15.250\n",
+                               1}),
     [](const ::testing::TestParamInfo<Dialogue>& info) { return std::string(info.param.name); });
 
 } // namespace
