@@ -11,6 +11,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "civil_days.h"
 #include "fuzz_support.h"
 #include "timelib/leap_table.h"
 #include "timelib/supported_range.h"
@@ -19,35 +20,13 @@
 
 using namespace timelib;
 using fuzzsupport::fail;
+using testsupport::civilFromDays;
+using testsupport::daysFromCivil;
 
 namespace {
 
 const TimeConverter kConverter;
 constexpr double kSecondsPerDay = 86400.0;
-
-// Days from 1970-01-01 of a proleptic Gregorian date, for any year (H. Hinnant's algorithm, 64-bit).
-int64_t daysFromCivil(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(int64_t z, int64_t& y, int& m, int& d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = yoe + era * 400 + (m <= 2);
-}
 
 constexpr int64_t kJdnOf1970 = 2440588;
 

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "expected_texts.h"
 #include "timelib/leap_table.h"
 
 namespace fuzzsupport {

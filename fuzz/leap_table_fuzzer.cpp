@@ -11,11 +11,10 @@
 
 using namespace timelib;
 using fuzzsupport::fail;
+using testsupport::kTableMalformed;
+using testsupport::kTableTooLong;
 
 namespace {
-
-const std::string kTooLong = "Table too long. Reduce table to 100 entries.\n";
-const std::string kMalformed = "Error in leap seconds table.\n";
 
 // The reader's messages: any number of "too long" lines (only once the table is full), then at
 // most one "malformed" line, which ends the reading.
@@ -25,12 +24,12 @@ void checkMessages(const std::string& out, int count)
     bool malformed = false;
     while (pos < out.size()) {
         if (malformed) fail("a message after the malformed-table line", out);
-        if (out.compare(pos, kTooLong.size(), kTooLong) == 0) {
+        if (out.compare(pos, kTableTooLong.size(), kTableTooLong) == 0) {
             if (count != kLeapTableCapacity) fail("table reported too long before it was full", out);
-            pos += kTooLong.size();
-        } else if (out.compare(pos, kMalformed.size(), kMalformed) == 0) {
+            pos += kTableTooLong.size();
+        } else if (out.compare(pos, kTableMalformed.size(), kTableMalformed) == 0) {
             malformed = true;
-            pos += kMalformed.size();
+            pos += kTableMalformed.size();
         } else {
             fail("unexpected output from the table reader", out);
         }

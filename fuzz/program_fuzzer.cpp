@@ -14,6 +14,9 @@
 #include "fuzz_support.h"
 
 using fuzzsupport::fail;
+using testsupport::kMissingTableNotice;
+using testsupport::kTableMalformed;
+using testsupport::kTableTooLong;
 
 #if defined(FUZZ_WEEKCONV)
 int weekconv_main();
@@ -47,14 +50,6 @@ static const bool kHasDayOfYear = false;
 #endif
 
 namespace {
-
-const std::string kMissingNotice = "The leap seconds table was not found.\n"
-                                   "The leap seconds table  is the file which contains the dates \n"
-                                   "for UTC leap seconds needed for conversion of UTC to GPS time.\n"
-                                   "The default table extend to 1999/01/01.\n"
-                                   "Type return to continue.\n";
-const std::string kTooLong = "Table too long. Reduce table to 100 entries.\n";
-const std::string kMalformed = "Error in leap seconds table.\n";
 
 bool startsWith(const std::string& s, size_t pos, const std::string& prefix)
 {
@@ -94,15 +89,15 @@ void checkNormalRun(const std::string& out, const std::string& err, bool haveTab
     if (!err.empty()) fail("a normal run wrote to standard error", err);
     size_t pos = std::strlen(kPrompt);
     if (!haveTable) {
-        if (!startsWith(out, pos, kMissingNotice)) fail("missing-table notice absent", out);
-        pos += kMissingNotice.size();
+        if (!startsWith(out, pos, kMissingTableNotice)) fail("missing-table notice absent", out);
+        pos += kMissingTableNotice.size();
     } else {
         bool malformed = false;
         for (;;) {
-            if (!malformed && startsWith(out, pos, kTooLong)) {
-                pos += kTooLong.size();
-            } else if (!malformed && startsWith(out, pos, kMalformed)) {
-                pos += kMalformed.size();
+            if (!malformed && startsWith(out, pos, kTableTooLong)) {
+                pos += kTableTooLong.size();
+            } else if (!malformed && startsWith(out, pos, kTableMalformed)) {
+                pos += kTableMalformed.size();
                 malformed = true;
             } else {
                 break;

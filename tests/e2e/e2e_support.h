@@ -7,9 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_texts.h"
 #include "run_program.h"
 
 namespace e2e {
+
+using testsupport::kMissingTableNotice;
+using testsupport::kTableMalformed;
+using testsupport::kTableTooLong;
+using testsupport::ProgramRun;
+using testsupport::runProgram;
+using testsupport::RunResult;
 
 struct Program {
     const char* name;
@@ -21,13 +29,6 @@ struct Program {
 inline const Program kWeekconv{"weekconv", WEEKCONV_PATH, "Enter week/second ", 0};
 inline const Program kDateconv{"dateconv", DATECONV_PATH, "YYYY/MM/DD HH:MM:SS.SSS\n", 1};
 inline const Program kDoyconv{"doyconv", DOYCONV_PATH, "YYYY:DDD:HH:MM:SS.SSS\n", 1};
-
-// Printed between the input and the results when the working directory has no "leapsec.dat".
-inline const std::string kNoTableNotice = "The leap seconds table was not found.\n"
-                                          "The leap seconds table  is the file which contains the dates \n"
-                                          "for UTC leap seconds needed for conversion of UTC to GPS time.\n"
-                                          "The default table extend to 1999/01/01.\n"
-                                          "Type return to continue.\n";
 
 // The lines, each ended by a line feed.
 inline std::string lines(std::initializer_list<std::string> items)
@@ -91,7 +92,7 @@ inline RunResult runWithoutTable(const Program& program, const std::string& inpu
 // The whole standard output of a normal run without "leapsec.dat".
 inline std::string outputWithoutTable(const Program& program, const std::string& results)
 {
-    return program.prompt + kNoTableNotice + results;
+    return program.prompt + kMissingTableNotice + results;
 }
 
 // A refused input: nothing after the prompt, one line on standard error, status 2.

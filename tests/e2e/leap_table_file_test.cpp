@@ -45,9 +45,6 @@ std::string mid1998Results(const std::string& gpsLine)
 const char kBuiltIn[] = "gps time:  964 302412.000"; // TAI-UTC 31
 const char kTen[] = "gps time:  964 302391.000";     // TAI-UTC 10
 
-const char kTooLong[] = "Table too long. Reduce table to 100 entries.\n";
-const char kError[] = "Error in leap seconds table.\n";
-
 TEST(LeapTableFile, IsReadAndReportedBeforeTheResults)
 {
     const struct {
@@ -72,22 +69,23 @@ TEST(LeapTableFile, IsReadAndReportedBeforeTheResults)
          kBuiltIn},
         // A malformed entry stops the reading; the entries before it are used, those after it never read.
         {"a value that is a word", kTwoEntries + "1999 JAN 1 =JD 2451179.5 TAI-UTC= many\n" + entry("x", 2450000.5, 50),
-         kError, kTen},
-        {"a date that is a word", kTwoEntries + "1999 JAN 1 =JD soon TAI-UTC= 50\n", kError, kTen},
-        {"an infinite value", kTwoEntries + entry("1997 JAN  1", 2450000.5, HUGE_VAL), kError, kTen},
-        {"a value that is not a number", kTwoEntries + "1997 JAN 1 =JD 2450000.5 TAI-UTC= nan\n", kError, kTen},
-        {"a date that is not finite", kTwoEntries + "1997 JAN 1 =JD inf TAI-UTC= 50\n", kError, kTen},
-        {"an offset over 1000 s", kTwoEntries + "1997 JAN 1 =JD 2450000.5 TAI-UTC= 1000.5\n", kError, kTen},
-        {"an offset under -1000 s", kTwoEntries + "1997 JAN 1 =JD 2450000.5 TAI-UTC= -1000.5\n", kError, kTen},
+         kTableMalformed, kTen},
+        {"a date that is a word", kTwoEntries + "1999 JAN 1 =JD soon TAI-UTC= 50\n", kTableMalformed, kTen},
+        {"an infinite value", kTwoEntries + entry("1997 JAN  1", 2450000.5, HUGE_VAL), kTableMalformed, kTen},
+        {"a value that is not a number", kTwoEntries + "1997 JAN 1 =JD 2450000.5 TAI-UTC= nan\n", kTableMalformed,
+         kTen},
+        {"a date that is not finite", kTwoEntries + "1997 JAN 1 =JD inf TAI-UTC= 50\n", kTableMalformed, kTen},
+        {"an offset over 1000 s", kTwoEntries + "1997 JAN 1 =JD 2450000.5 TAI-UTC= 1000.5\n", kTableMalformed, kTen},
+        {"an offset under -1000 s", kTwoEntries + "1997 JAN 1 =JD 2450000.5 TAI-UTC= -1000.5\n", kTableMalformed, kTen},
         {"an offset of 1000 s", kTwoEntries + "1997 JAN 1 =JD 2450900.5 TAI-UTC= 1000\n", "",
          "gps time:  964 303381.000"},
         // The hundredth entry is stored and used; later ones are dropped and each one reported.
         {"100 entries", fillers(99) + entry("1995 OCT 10", 2450000.5, 50), "", "gps time:  964 302431.000"},
-        {"101 entries", fillers(100) + entry("1995 OCT 10", 2450000.5, 50), kTooLong, kTen},
+        {"101 entries", fillers(100) + entry("1995 OCT 10", 2450000.5, 50), kTableTooLong, kTen},
         {"102 entries", fillers(100) + entry("1995 OCT 10", 2450000.5, 50) + entry("1995 OCT 11", 2450001.5, 60),
-         std::string(kTooLong) + kTooLong, kTen},
+         std::string(kTableTooLong) + kTableTooLong, kTen},
         {"a malformed entry after the hundredth", fillers(101) + "1995 OCT 11 =JD 2450001.5 TAI-UTC= x\n",
-         std::string(kTooLong) + kError, kTen},
+         std::string(kTableTooLong) + kTableMalformed, kTen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,7 +128,7 @@ TEST(LeapTableFile, LeavesTheBuiltInHistoryBeforeItsFirstEntry)
     for (const char* input :
          {"1961/03/04 05:06:07.125", "1968/02/01 00:01:00.5", "1975/05/05 05:05:05.5", "1998/12/31 23:59:59"}) {
         SCOPED_TRACE(input);
-        const std::string head = kDateconv.prompt + kNoTableNotice;
+        const std::string head = kDateconv.prompt + kMissingTableNotice;
         const RunResult without = runWithoutTable(kDateconv, input);
         ASSERT_EQ(without.out.substr(0, head.size()), head);
         const RunResult with = runProgram(kDateconv.path, std::string(input) + "\n", table);

@@ -168,7 +168,7 @@ TEST(MissingTableWait, LastsUntilTheNextLineIsTyped)
             SCOPED_TRACE(std::string(c.program->name) + " input: " + c.input + rest);
             ProgramRun run(c.program->path, std::nullopt);
             run.write(c.input + rest + "\n");
-            ASSERT_TRUE(run.waitForOutput(kNoTableNotice, 10000)) << run.outSoFar();
+            ASSERT_TRUE(run.waitForOutput(kMissingTableNotice, 10000)) << run.outSoFar();
             EXPECT_TRUE(run.staysQuiet(300)) << "went on without a return: " << run.outSoFar();
             run.write("\n");
             const RunResult r = run.finish();

@@ -117,7 +117,7 @@ TEST(RefusedInput, TheEdgesOfTheSupportedRangeAreAccepted)
         const RunResult r = runWithoutTable(*c.program, c.input);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.exitStatus, c.program->exitStatus);
-        const std::string head = c.program->prompt + kNoTableNotice;
+        const std::string head = c.program->prompt + kMissingTableNotice;
         EXPECT_EQ(r.out.substr(0, head.size()), head);
         for (const std::string& line : c.shown)
             EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << r.out;

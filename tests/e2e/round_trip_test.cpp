@@ -62,7 +62,7 @@ TEST(RoundTrip, UtcTimesSurviveTheTripAcrossAStep)
 std::string resultsOf(const Program& program, const std::string& input, const std::optional<std::string>& table)
 {
     const RunResult r = table ? runProgram(program.path, input + "\n", *table) : runWithoutTable(program, input);
-    const std::string head = program.prompt + (table ? std::string() : kNoTableNotice);
+    const std::string head = program.prompt + (table ? std::string() : kMissingTableNotice);
     EXPECT_EQ(r.exitStatus, program.exitStatus) << program.name << " " << input;
     EXPECT_EQ(r.out.substr(0, head.size()), head) << program.name << " " << input;
     return r.out.size() >= head.size() ? r.out.substr(head.size()) : std::string();

@@ -87,9 +87,13 @@ TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
     const std::vector<Command> commands = examples(page);
     ASSERT_GE(commands.size(), 3u) << page;
     bool ranProgram = false;
-    const shiptest::ScratchDir dir;
+    const testsupport::ScratchDir dir;
+    testsupport::RunOptions asOnATerminal;
+    asOnATerminal.mergeStderr = true;
+    asOnATerminal.pathPrefix = BIN_DIR;
     for (const Command& c : commands) {
-        const shiptest::RunResult r = dir.run({"/bin/sh", "-c", withSourceTable(c.line)}, "", true, BIN_DIR);
+        const testsupport::RunResult r =
+            testsupport::runIn(dir.path(), {"/bin/sh", "-c", withSourceTable(c.line)}, "", asOnATerminal);
         // The exit status shows where the page prints it with echo $?.
         EXPECT_EQ(r.out, c.expected) << page << ": $ " << c.line;
         ranProgram = ranProgram || c.line.find(GetParam()) != std::string::npos;

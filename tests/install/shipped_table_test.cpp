@@ -1,6 +1,7 @@
 // The shipped leap-second table: every step of TAI-UTC from 1972 to 2017, seen through the real
 // programs run in a directory holding a copy of data/leapsec.dat, and through ttMinusUtc.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -10,24 +11,30 @@
 
 #include <gtest/gtest.h>
 
+#include "civil_days.h"
 #include "run_program.h"
 #include "timelib/leap_table.h"
 #include "timelib/time_converter.h"
 
 namespace fs = std::filesystem;
-using shiptest::RunResult;
+using testsupport::civilFromDays;
+using testsupport::daysFromCivil;
+using testsupport::RunResult;
 
 namespace {
 
 // A scratch working directory holding a copy of the shipped table.
 class TableDir {
 public:
-    TableDir() { fs::copy_file(SHIPPED_TABLE, scratch_.work() / "leapsec.dat"); }
-    fs::path work() const { return scratch_.work(); }
-    RunResult run(const char* program, const std::string& input) const { return scratch_.run({program}, input); }
+    TableDir() { fs::copy_file(SHIPPED_TABLE, fs::path(scratch_.path()) / "leapsec.dat"); }
+    fs::path work() const { return scratch_.path(); }
+    RunResult run(const char* program, const std::string& input) const
+    {
+        return testsupport::runIn(scratch_.path(), {program}, input);
+    }
 
 private:
-    shiptest::ScratchDir scratch_;
+    testsupport::ScratchDir scratch_;
 };
 
 std::vector<std::string> lines(const std::string& text)
@@ -37,31 +44,6 @@ std::vector<std::string> lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         result.push_back(line);
     return result;
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date (the era-based count, independent of the
-// library's day-number formula).
-long long daysFromCivil(long long y, long long m, long long d)
-{
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(long long z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
 const long long kGpsEpochDay = daysFromCivil(1980, 1, 6);
@@ -141,22 +123,23 @@ TEST_P(ShippedTableStep, DateconvGpsLineChangesAtTheStep)
 {
     const Step& s = step();
     const long long at = utcSecondsAt(s.year, s.month, 1);
-    int py, pm, pd;
+    std::int64_t py;
+    int pm, pd;
     civilFromDays(daysFromCivil(s.year, s.month, 1) - 1, py, pm, pd);
 
     char input[64];
     std::snprintf(input, sizeof input, "%d/%02d/01 00:00:00\n", s.year, s.month);
-    RunResult r = dir.run(DATECONV, input);
-    EXPECT_EQ(r.status, 1);
+    RunResult r = dir.run(DATECONV_PATH, input);
+    EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.err, "");
     std::vector<std::string> out = lines(r.out);
     ASSERT_EQ(out.size(), 6u) << r.out; // prompt and five result lines: no table notice
     EXPECT_EQ(out[1], utcLine(s.year, s.month, 1, 0, 0, 0));
     EXPECT_EQ(out[5], gpsLine(gpsOfUtc(at, s.taiMinusUtc)));
 
-    std::snprintf(input, sizeof input, "%d/%d/%d 23:59:59\n", py, pm, pd);
-    r = dir.run(DATECONV, input);
-    EXPECT_EQ(r.status, 1);
+    std::snprintf(input, sizeof input, "%lld/%d/%d 23:59:59\n", static_cast<long long>(py), pm, pd);
+    r = dir.run(DATECONV_PATH, input);
+    EXPECT_EQ(r.exitStatus, 1);
     out = lines(r.out);
     ASSERT_EQ(out.size(), 6u) << r.out;
     if (GetParam() == 0) {
@@ -172,7 +155,8 @@ TEST_P(ShippedTableStep, WeekconvUtcLineAroundTheStep)
 {
     const Step& s = step();
     const long long gpsAtStep = utcSecondsAt(s.year, s.month, 1) + s.taiMinusUtc - 19;
-    int py, pm, pd;
+    std::int64_t py;
+    int pm, pd;
     civilFromDays(daysFromCivil(s.year, s.month, 1) - 1, py, pm, pd);
 
     struct Case {
@@ -184,7 +168,7 @@ TEST_P(ShippedTableStep, WeekconvUtcLineAroundTheStep)
         {gpsAtStep + 1, utcLine(s.year, s.month, 1, 0, 0, 1)},
     };
     if (GetParam() > 0) { // before 1972 the built-in drift gives no whole seconds
-        cases.push_back({gpsAtStep - 2, utcLine(py, pm, pd, 23, 59, 59)});
+        cases.push_back({gpsAtStep - 2, utcLine(static_cast<int>(py), pm, pd, 23, 59, 59)});
         // The inserted second has no calendar form of its own. From 1981 on, when the GPS scale is
         // ahead of UTC, it shows as 0h of the step date; before, it repeats 23:59:59.
         if (s.taiMinusUtc - 19 > 0) cases.push_back({gpsAtStep - 1, utcLine(s.year, s.month, 1, 0, 0, 0)});
@@ -193,8 +177,8 @@ TEST_P(ShippedTableStep, WeekconvUtcLineAroundTheStep)
         const Gps g = gpsOf(c.gpsSeconds);
         char input[64];
         std::snprintf(input, sizeof input, "%lld/%lld\n", g.week, g.seconds);
-        const RunResult r = dir.run(WEEKCONV, input);
-        EXPECT_EQ(r.status, 0) << input;
+        const RunResult r = dir.run(WEEKCONV_PATH, input);
+        EXPECT_EQ(r.exitStatus, 0) << input;
         EXPECT_EQ(r.err, "") << input;
         const std::vector<std::string> out = lines(r.out);
         ASSERT_EQ(out.size(), 5u) << r.out;
@@ -220,14 +204,14 @@ TEST(ShippedTablePrograms, KnownInstantsByteExact)
     };
     const Case cases[] = {
         // The second rollover of the 10-bit week number.
-        {DATECONV, "2019/04/07 00:00:00\n", 1,
+        {DATECONV_PATH, "2019/04/07 00:00:00\n", 1,
          "YYYY/MM/DD HH:MM:SS.SSS\n"
          "utc time: 2019/4/7  0:00:00.000\n"
          "JD: 2458580.500000\n"
          "shuttle time: 2019 8380800.000\n"
          "GMT: 2019/097:00:00:00.000\n"
          "gps time: 2048     18.000\n"},
-        {DATECONV, "2017/01/01 00:00:00\n", 1,
+        {DATECONV_PATH, "2017/01/01 00:00:00\n", 1,
          "YYYY/MM/DD HH:MM:SS.SSS\n"
          "utc time: 2017/1/1  0:00:00.000\n"
          "JD: 2457754.500000\n"
@@ -235,7 +219,7 @@ TEST(ShippedTablePrograms, KnownInstantsByteExact)
          "GMT: 2017/001:00:00:00.000\n"
          "gps time: 1930     18.000\n"},
         // The first rollover, between the steps of 1999 and 2006.
-        {DATECONV, "1999/08/22 00:00:00\n", 1,
+        {DATECONV_PATH, "1999/08/22 00:00:00\n", 1,
          "YYYY/MM/DD HH:MM:SS.SSS\n"
          "utc time: 1999/8/22  0:00:00.000\n"
          "JD: 2451412.500000\n"
@@ -243,26 +227,26 @@ TEST(ShippedTablePrograms, KnownInstantsByteExact)
          "GMT: 1999/234:00:00:00.000\n"
          "gps time: 1024     13.000\n"},
         // 2026: GPS-UTC 18 s through each program.
-        {DATECONV, "2026/12/22 13:45:30.25\n", 1,
+        {DATECONV_PATH, "2026/12/22 13:45:30.25\n", 1,
          "YYYY/MM/DD HH:MM:SS.SSS\n"
          "utc time: 2026/12/22  13:45:30.250\n"
          "JD: 2461397.073267\n"
          "shuttle time: 2026 30807930.250\n"
          "GMT: 2026/356:13:45:30.250\n"
          "gps time: 2450 222348.250\n"},
-        {WEEKCONV, "2450/222348.25\n", 0,
+        {WEEKCONV_PATH, "2450/222348.25\n", 0,
          "Enter week/second gps time: 2450 222348.250\n"
          "shuttle time: 2026 30807930.250\n"
          "utc time: 2026/12/22  13:45:30.250\n"
          "JD: 2461397.073267\n"
          "GMT: 2026/356:13:45:30.250\n"},
-        {DOYCONV, "2026:356:13:45:30.25\n", 1,
+        {DOYCONV_PATH, "2026:356:13:45:30.25\n", 1,
          "YYYY:DDD:HH:MM:SS.SSS\n"
          "JD: 2461397.073267\n"
          "gps time: 2450 222348.250\n"
          "utc time: 2026/12/22  13:45:30.250\n"},
         // Long after the last step its value still holds.
-        {DATECONV, "2100/01/01 00:00:00\n", 1,
+        {DATECONV_PATH, "2100/01/01 00:00:00\n", 1,
          "YYYY/MM/DD HH:MM:SS.SSS\n"
          "utc time: 2100/1/1  0:00:00.000\n"
          "JD: 2488069.500000\n"
@@ -275,7 +259,7 @@ TEST(ShippedTablePrograms, KnownInstantsByteExact)
         const RunResult r = dir.run(c.program, c.input);
         EXPECT_EQ(r.out, c.out) << c.input;
         EXPECT_EQ(r.err, "") << c.input;
-        EXPECT_EQ(r.status, c.status) << c.input;
+        EXPECT_EQ(r.exitStatus, c.status) << c.input;
     }
 }
 

@@ -3,8 +3,6 @@
 // working directory without "leapsec.dat". What the user sees is checked at each point of the
 // dialogue: the prompt before anything is typed, the notice after the input line and then nothing
 // until return is typed, and finally the results and the exit status.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,16 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "expected_texts.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000; // upper bound for anything to show; never reached by a working program
 constexpr int kQuietMs = 300;  // how long the screen is watched for output that must not come
-
-const char kNotice[] = "The leap seconds table was not found.\n"
-                       "The leap seconds table  is the file which contains the dates \n"
-                       "for UTC leap seconds needed for conversion of UTC to GPS time.\n"
-                       "The default table extend to 1999/01/01.\n"
-                       "Type return to continue.\n";
 
 // One program running on the slave side of a pseudo-terminal; the test holds the master side.
 class TerminalRun {
@@ -212,14 +208,14 @@ TEST_P(TerminalDialogue, PromptNoticeWaitThenResults)
     // The input line, echoed by the terminal, brings the notice, and then the program waits.
     const std::string line = std::string(d.typed) + "\n";
     run.type(line);
-    ASSERT_TRUE(run.waitForScreenEnding(kNotice)) << "screen:\n" << run.screen();
-    EXPECT_EQ(run.screen(), d.prompt + line + kNotice);
+    ASSERT_TRUE(run.waitForScreenEnding(testsupport::kMissingTableNotice)) << "screen:\n" << run.screen();
+    EXPECT_EQ(run.screen(), d.prompt + line + testsupport::kMissingTableNotice);
     EXPECT_TRUE(run.staysQuietAndWaiting()) << "results before return was typed:\n" << run.screen();
 
     // Return ends the wait: the results follow its echo, and the program ends.
     run.type("\n");
     const int status = run.finish();
-    EXPECT_EQ(run.screen(), d.prompt + line + kNotice + "\n" + d.results);
+    EXPECT_EQ(run.screen(), d.prompt + line + testsupport::kMissingTableNotice + "\n" + d.results);
     EXPECT_EQ(status, d.status);
     EXPECT_EQ(run.error(), "");
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expected_texts.h"
 #include "timelib/leap_table.h"
 #include "timelib/time_converter.h"
 #include "unit_support.h"
@@ -119,12 +120,6 @@ TEST_F(LeapHook, FirstCallLoadsTheFileOnceAndUsesIt)
     EXPECT_EQ(table.entryCount, 2);
 }
 
-const std::string kNotice = "The leap seconds table was not found.\n"
-                            "The leap seconds table  is the file which contains the dates \n"
-                            "for UTC leap seconds needed for conversion of UTC to GPS time.\n"
-                            "The default table extend to 1999/01/01.\n"
-                            "Type return to continue.\n";
-
 TEST_F(LeapHook, MissingFileIsReportedOnceAndTheBuiltInHistoryServes)
 {
     unit::ScratchDir dir;
@@ -138,7 +133,7 @@ TEST_F(LeapHook, MissingFileIsReportedOnceAndTheBuiltInHistoryServes)
         b = conv.ttMinusUtc(std::nextafter(2451179.5, 0.0));
         c = conv.ttMinusUtc(2437300.5);
     });
-    EXPECT_EQ(out, kNotice);
+    EXPECT_EQ(out, testsupport::kMissingTableNotice);
     EXPECT_NEAR(a, 64.184, 1e-12);
     EXPECT_NEAR(b, 63.184, 1e-12);
     EXPECT_NEAR(c, 33.606818, 1e-9);
@@ -191,8 +186,6 @@ struct FileCase {
     std::string out;
 };
 
-const std::string kError = "Error in leap seconds table.\n";
-const std::string kTooLong = "Table too long. Reduce table to 100 entries.\n";
 const std::string k1972 = " 1972 JAN  1 =JD 2441317.5  TAI-UTC=  10.0       S + (MJD - 41317.) X 0.0      S\n";
 const std::string k1999 = " 1999 JAN  1 =JD 2451179.5  TAI-UTC=  32.0       S + (MJD - 41317.) X 0.0      S\n";
 const std::pair<double, double> e1972{2441317.5, 10.0}, e1999{2451179.5, 32.0};
@@ -260,28 +253,44 @@ std::vector<FileCase> fileCases()
         {"CutAfterFifthField", k1972 + "a b c d 2451179.5", {e1972}, ""},
         {"CutInTextFields", k1972 + "a b", {e1972}, ""},
         // Malformed entries: one message, the entries before are kept, nothing after is read.
-        {"SeventhFieldAWord", k1972 + k1999 + "a b c d 2451544.5 f word\n" + numberedLines(3), {e1972, e1999}, kError},
-        {"FifthFieldAWord", k1972 + "a b c d JD f 32\n" + k1999, {e1972}, kError},
-        {"MalformedFirstEntry", "1972 JAN 1 =JD x TAI-UTC= 10.0 S\n" + k1972 + k1999, {}, kError},
-        {"ValueNan", k1972 + k1999 + "a b c d 2451544.5 f nan\n" + k1999, {e1972, e1999}, kError},
-        {"ValueInfinity", k1972 + k1999 + "a b c d 2451544.5 f inf\n", {e1972, e1999}, kError},
-        {"ValueMinusInfinity", k1972 + k1999 + "a b c d 2451544.5 f -infinity\n", {e1972, e1999}, kError},
-        {"ValueOverflowsToInfinity", k1972 + k1999 + "a b c d 2451544.5 f 1e400\n", {e1972, e1999}, kError},
-        {"ValueBeyond1000", k1972 + k1999 + "a b c d 2451544.5 f 1000.5\n", {e1972, e1999}, kError},
-        {"ValueBelowMinus1000", k1972 + k1999 + "a b c d 2451544.5 f -1000.5\n", {e1972, e1999}, kError},
+        {"SeventhFieldAWord",
+         k1972 + k1999 + "a b c d 2451544.5 f word\n" + numberedLines(3),
+         {e1972, e1999},
+         testsupport::kTableMalformed},
+        {"FifthFieldAWord", k1972 + "a b c d JD f 32\n" + k1999, {e1972}, testsupport::kTableMalformed},
+        {"MalformedFirstEntry", "1972 JAN 1 =JD x TAI-UTC= 10.0 S\n" + k1972 + k1999, {}, testsupport::kTableMalformed},
+        {"ValueNan", k1972 + k1999 + "a b c d 2451544.5 f nan\n" + k1999, {e1972, e1999}, testsupport::kTableMalformed},
+        {"ValueInfinity", k1972 + k1999 + "a b c d 2451544.5 f inf\n", {e1972, e1999}, testsupport::kTableMalformed},
+        {"ValueMinusInfinity",
+         k1972 + k1999 + "a b c d 2451544.5 f -infinity\n",
+         {e1972, e1999},
+         testsupport::kTableMalformed},
+        {"ValueOverflowsToInfinity",
+         k1972 + k1999 + "a b c d 2451544.5 f 1e400\n",
+         {e1972, e1999},
+         testsupport::kTableMalformed},
+        {"ValueBeyond1000",
+         k1972 + k1999 + "a b c d 2451544.5 f 1000.5\n",
+         {e1972, e1999},
+         testsupport::kTableMalformed},
+        {"ValueBelowMinus1000",
+         k1972 + k1999 + "a b c d 2451544.5 f -1000.5\n",
+         {e1972, e1999},
+         testsupport::kTableMalformed},
         {"ValueOf1000Accepted",
          "a b c d 2451544.5 f 1000\na b c d 2451545.5 f -1000\n",
          {{2451544.5, 1000.0}, {2451545.5, -1000.0}},
          ""},
-        {"DateNan", k1972 + "a b c d nan f 32\n" + k1999, {e1972}, kError},
+        {"DateNan", k1972 + "a b c d nan f 32\n" + k1999, {e1972}, testsupport::kTableMalformed},
         // Capacity.
         {"Exactly100", numberedLines(100), numberedEntries(100), ""},
-        {"Entries101", numberedLines(101), numberedEntries(100), kTooLong},
-        {"Entries102", numberedLines(102), numberedEntries(100), kTooLong + kTooLong},
+        {"Entries101", numberedLines(101), numberedEntries(100), testsupport::kTableTooLong},
+        {"Entries102", numberedLines(102), numberedEntries(100),
+         testsupport::kTableTooLong + testsupport::kTableTooLong},
         {"Entries102LastWithoutLineFeed", numberedLines(101) + "a b c d 2451179.5 f 32", numberedEntries(100),
-         kTooLong + kTooLong},
+         testsupport::kTableTooLong + testsupport::kTableTooLong},
         {"MalformedBeyond100", numberedLines(101) + "a b c d 2451179.5 f x\n" + numberedLines(2), numberedEntries(100),
-         kTooLong + kError},
+         testsupport::kTableTooLong + testsupport::kTableMalformed},
     };
 }
 
@@ -306,7 +315,7 @@ TEST(ReadLeapFileMissingOrUnreadable, NoticeAndEmptyTable)
 {
     unit::ScratchDir dir;
     const ReadResult r = readTable();
-    EXPECT_EQ(r.out, kNotice);
+    EXPECT_EQ(r.out, testsupport::kMissingTableNotice);
     EXPECT_EQ(r.count, 0);
 }
 
@@ -316,7 +325,7 @@ TEST(ReadLeapFileMissingOrUnreadable, DirectoryIsAReadError)
     unit::ScratchDir dir;
     std::filesystem::create_directory("leapsec.dat");
     const ReadResult r = readTable();
-    EXPECT_EQ(r.out, kError);
+    EXPECT_EQ(r.out, testsupport::kTableMalformed);
     EXPECT_EQ(r.count, 0);
 }
 
@@ -341,7 +350,7 @@ TEST(ReadLeapFileMissingOrUnreadable, WaitReadsTheRestOfTheInputLineAndOneMore)
         unit::ScratchDir dir;
         unit::StdinFrom input(c.input);
         const ReadResult r = readTable();
-        EXPECT_EQ(r.out, kNotice);
+        EXPECT_EQ(r.out, testsupport::kMissingTableNotice);
         EXPECT_EQ(r.count, 0);
         EXPECT_EQ(unit::StdinFrom::rest(), c.left) << "input: " << c.input.substr(0, 40);
     }

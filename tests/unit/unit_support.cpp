@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace unit {
@@ -12,24 +13,13 @@ namespace fs = std::filesystem;
 ScratchDir::ScratchDir()
 {
     previous_ = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "timelib-unit-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    fs::current_path(path_);
+    fs::current_path(dir_.path());
 }
 
 ScratchDir::~ScratchDir()
 {
     std::error_code ignored;
-    fs::current_path(previous_, ignored);
-    fs::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& text) const
-{
-    std::ofstream out(fs::path(path_) / name, std::ios::binary);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + name);
+    fs::current_path(previous_, ignored); // before dir_ is removed
 }
 
 StdinFrom::StdinFrom(const std::string& text)

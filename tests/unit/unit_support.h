@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_dir.h"
 #include "timelib/leap_table.h"
 
 namespace unit {
@@ -49,11 +50,11 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     // Writes text, byte for byte, to the named file in this directory.
-    void write(const std::string& name, const std::string& text) const;
-    const std::string& path() const { return path_; }
+    void write(const std::string& name, const std::string& text) const { dir_.write(name, text); }
+    const std::string& path() const { return dir_.path(); }
 
 private:
-    std::string path_;
+    testsupport::ScratchDir dir_;
     std::string previous_;
 };
 

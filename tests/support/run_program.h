@@ -1,27 +1,39 @@
-// Runs a built converter program as a user would: a fresh working directory, bytes on standard
-// input through a pipe, standard output and standard error captured apart, and the exit status.
+// Runs a built program as a user would: in a working directory of its own, bytes on standard input
+// through a pipe, standard output and standard error captured (apart, or merged as on a terminal),
+// and the exit status. A program that hangs is killed after a generous deadline.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
-namespace e2e {
+#include "scratch_dir.h"
+
+namespace testsupport {
 
 struct RunResult {
-    std::string out;
+    std::string out; // standard output, and standard error too when they were merged
     std::string err;
     int exitStatus = -1; // -1 unless the program exited normally
     int signal = 0;      // the signal that ended it, if any
     bool timedOut = false;
 };
 
+struct RunOptions {
+    bool mergeStderr = false; // standard error into out, in the order written
+    std::string pathPrefix;   // put in front of PATH for the program
+};
+
 // One running program. Input is written only when asked, so a test can watch what the program does
 // while its standard input is still open; the destructor kills a program that is still running.
 class ProgramRun {
 public:
-    // leapTable, when given, becomes the contents of "leapsec.dat" in the working directory.
+    // program in a fresh scratch directory; leapTable, when given, becomes its "leapsec.dat".
     ProgramRun(const std::string& program, const std::optional<std::string>& leapTable);
+    // argv (argv[0] a path) in workDir, which the caller owns.
+    ProgramRun(const std::vector<std::string>& argv, const std::string& workDir, const RunOptions& options = {});
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -41,19 +53,25 @@ public:
     const std::string& outSoFar() const { return result_.out; }
 
 private:
+    void start(const std::vector<std::string>& argv, const std::string& workDir, const RunOptions& options);
     // Moves whatever is ready from the program's pipes into result_, waiting up to timeoutMs;
     // returns false once both pipes have reached their end.
     bool pump(int timeoutMs);
     void closeInput();
 
-    std::string dir_;
+    std::unique_ptr<ScratchDir> scratch_;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     RunResult result_;
 };
 
-// Runs program to its end with input on standard input, which is closed after it.
+// Runs program in a fresh scratch directory (holding leapTable as "leapsec.dat" when given) to its
+// end, with input on standard input, which is closed after it.
 RunResult runProgram(const std::string& program, const std::string& input,
                      const std::optional<std::string>& leapTable = std::nullopt);
 
-} // namespace e2e
+// Runs argv in workDir to its end, with input on standard input.
+RunResult runIn(const std::string& workDir, const std::vector<std::string>& argv, const std::string& input,
+                const RunOptions& options = {});
+
+} // namespace testsupport

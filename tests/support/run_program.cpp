@@ -4,8 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <exception>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace e2e {
+namespace testsupport {
 
 namespace {
 
@@ -28,15 +27,6 @@ int msLeft(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::string makeTempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "timeconv-e2e-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) return {};
-    return buf.data();
-}
-
 void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 void closeFd(int& fd)
@@ -49,17 +39,34 @@ void closeFd(int& fd)
 
 ProgramRun::ProgramRun(const std::string& program, const std::optional<std::string>& leapTable)
 {
+    try {
+        scratch_ = std::make_unique<ScratchDir>();
+        if (leapTable) scratch_->write("leapsec.dat", *leapTable);
+    } catch (const std::exception& e) {
+        result_.err = std::string("test harness: ") + e.what() + "\n";
+        return;
+    }
+    start({program}, scratch_->path(), {});
+}
+
+ProgramRun::ProgramRun(const std::vector<std::string>& argv, const std::string& workDir, const RunOptions& options)
+{
+    start(argv, workDir, options);
+}
+
+void ProgramRun::start(const std::vector<std::string>& argv, const std::string& workDir, const RunOptions& options)
+{
     // A program that ends before reading all its input must not take the test process with it.
     std::signal(SIGPIPE, SIG_IGN);
 
-    dir_ = makeTempDir();
-    if (dir_.empty()) {
-        result_.err = "e2e harness: cannot create a temporary directory\n";
-        return;
-    }
-    if (leapTable) {
-        std::ofstream file(std::filesystem::path(dir_) / "leapsec.dat", std::ios::binary);
-        file << *leapTable;
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::string path;
+    if (!options.pathPrefix.empty()) {
+        const char* inherited = std::getenv("PATH");
+        path = options.pathPrefix + ":" + (inherited ? inherited : "/usr/bin:/bin");
     }
 
     int inPipe[2], outPipe[2], errPipe[2];
@@ -77,10 +84,12 @@ ProgramRun::ProgramRun(const std::string& program, const std::optional<std::stri
     if (pid_ == 0) {
         // The child: ignored signals survive exec, so give SIGPIPE back its default first.
         std::signal(SIGPIPE, SIG_DFL);
-        if (dup2(inPipe[0], 0) < 0 || dup2(outPipe[1], 1) < 0 || dup2(errPipe[1], 2) < 0) _exit(126);
-        if (chdir(dir_.c_str()) != 0) _exit(126);
-        char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        execv(program.c_str(), argv);
+        if (dup2(inPipe[0], 0) < 0 || dup2(outPipe[1], 1) < 0 ||
+            dup2(options.mergeStderr ? outPipe[1] : errPipe[1], 2) < 0)
+            _exit(126);
+        if (chdir(workDir.c_str()) != 0) _exit(126);
+        if (!path.empty()) setenv("PATH", path.c_str(), 1);
+        execv(args[0], args.data());
         _exit(127);
     }
     close(inPipe[0]), close(outPipe[1]), close(errPipe[1]);
@@ -98,10 +107,6 @@ ProgramRun::~ProgramRun()
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
-    }
-    if (!dir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 }
 
@@ -177,7 +182,7 @@ RunResult ProgramRun::finish()
 {
     closeInput();
     if (pid_ <= 0) {
-        if (result_.err.empty()) result_.err = "e2e harness: the program could not be started\n";
+        if (result_.err.empty()) result_.err = "test harness: the program could not be started\n";
         return result_;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(kRunLimitMs);
@@ -212,4 +217,12 @@ RunResult runProgram(const std::string& program, const std::string& input, const
     return run.finish();
 }
 
-} // namespace e2e
+RunResult runIn(const std::string& workDir, const std::vector<std::string>& argv, const std::string& input,
+                const RunOptions& options)
+{
+    ProgramRun run(argv, workDir, options);
+    run.write(input);
+    return run.finish();
+}
+
+} // namespace testsupport
