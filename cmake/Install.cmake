@@ -39,7 +39,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/weekconv.1 ${PROJECT_SOURCE_DIR}/man/dat
 # cpack -G DEB: one package with the programs, their manual pages, the table and the library.
 set(CPACK_PACKAGE_NAME timeconv)
 set(CPACK_PACKAGE_VENDOR "timeconv developers")
-set(CPACK_PACKAGE_CONTACT "timeconv developers <timeconv@localhost>")
+set(CPACK_PACKAGE_CONTACT "timeconv developers <timeconv@localhost>") # also the Maintainer field
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "Three console programs that convert one instant between GPS week and
@@ -49,7 +49,6 @@ leap-second table through the step of 2017-01-01 and the static C++ library
 timelib with its headers and CMake package.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "timeconv developers <timeconv@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (dpkg-dev) derives the run-time dependencies; without it, name the C and C++ libraries.
