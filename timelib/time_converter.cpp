@@ -90,16 +90,18 @@ double builtInTaiMinusUtc(double jd)
     return taiMinusUtc;
 }
 
-double TimeConverter::ttMinusUtc(double jd) const
+double taiMinusUtc(double jd)
 {
     const double builtIn = builtInTaiMinusUtc(jd);
     LeapTable& table = leapTable();
     if (table.entryCount == 0 && table.loadTried == 0) {
-        table.entryCount = loadLeapTable(table.entryJd, table.taiMinusUtc);
+        table.entryCount = TimeConverter().loadLeapTable(table.entryJd, table.taiMinusUtc);
         table.loadTried = 1;
     }
-    return toDouble(kTtMinusTai + static_cast<Extended>(applyLeapTable(table, jd, builtIn)));
+    return applyLeapTable(table, jd, builtIn);
 }
+
+double TimeConverter::ttMinusUtc(double jd) const { return toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc(jd))); }
 
 void TimeConverter::utcToGps(const UtcTime& u, GpsTime& g) const
 {

@@ -11,6 +11,10 @@ inline constexpr double kTtMinusGps = 51.184; // seconds; GPS-UTC = (TT-UTC) - 5
 // TAI-UTC in seconds from the built-in history (1961-01-01 to the step of 1999-01-01).
 double builtInTaiMinusUtc(double jd);
 
+// TAI-UTC in seconds at the UTC-scale Julian date jd: the built-in history with the leap-second
+// table's entries applied. The first call of a run (of this or of ttMinusUtc) loads the table.
+double taiMinusUtc(double jd);
+
 // Stateless: every converter shares the process-wide leap-second table.
 class TimeConverter {
 public:
@@ -26,8 +30,9 @@ public:
     void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
                       double& second) const;
 
-    // Reads "leapsec.dat" from the working directory into the two arrays (room for 100 each);
-    // returns the number of entries stored. Reports problems on standard output.
+    // Reads the leap-second table ("leapsec.dat" in the working directory unless setLeapOptions
+    // says otherwise) into the two arrays (room for 100 each); returns the number of entries stored.
+    // Problems go to the reporter, and as the classic lines to standard output.
     int loadLeapTable(double* entryJd, double* taiMinusUtc) const;
 };
 

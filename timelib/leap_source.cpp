@@ -1,0 +1,469 @@
+// Loading the run's leap-second table: which file or entries, the checks on every entry, and the
+// reports about what was found.
+#include "timelib/leap_source.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "timelib/leap_table.h"
+#include "timelib/time_converter.h"
+
+namespace timelib {
+
+namespace {
+
+constexpr LeapEntry kPublished[] = {
+#include "published_leap_table.inc"
+};
+constexpr int kPublishedCount = sizeof kPublished / sizeof kPublished[0];
+constexpr double kFirstPublishedJd = 2441317.5; // 1972-01-01: from here on TAI-UTC has whole-second steps
+
+LeapOptions gOptions;
+LeapStatus gStatus;
+char gSourcePath[PATH_MAX + 1];
+char gInstalledPath[PATH_MAX + 64];
+char gFileBytes[kMaxLeapTableBytes + 1]; // the table file as read; static, so nothing is allocated
+
+// Shortest decimal that reads back as the same double.
+const char* number(double v, char (&buf)[40])
+{
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    if (std::strtod(buf, nullptr) != v) std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+// Collects the reports of one load and hands them to the reporter.
+class Reports {
+public:
+    explicit Reports(const char* path) : path_(path) {}
+    void setPath(const char* path) { path_ = path; }
+
+    void operator()(LeapSeverity severity, int line, const char* format, ...) __attribute__((format(printf, 4, 5)))
+    {
+        if (severity == LeapSeverity::error) ++gStatus.errors;
+        if (severity == LeapSeverity::warning) ++gStatus.warnings;
+        if (gOptions.reporter == nullptr) return;
+        char text[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        gOptions.reporter(LeapReport{severity, path_, line, text}, gOptions.reporterContext);
+    }
+
+private:
+    const char* path_;
+};
+
+void classicLine(const char* text)
+{
+    if (gOptions.classicMessages) std::fputs(text, stdout);
+}
+
+const char* kMalformed = "Error in leap seconds table.\n";
+
+// The checks every entry passes, from a file or from memory. Returns false for an entry that ends
+// the reading (reported); the entries before it stand.
+class EntryChecker {
+public:
+    explicit EntryChecker(Reports& report) : report_(report) {}
+
+    bool accept(double date, double value, int line)
+    {
+        char a[40], b[40];
+        if (!std::isfinite(date)) {
+            report_(LeapSeverity::error, line, "the Julian date %s is not a finite number; the table ends here",
+                    number(date, a));
+            return false;
+        }
+        if (!std::isfinite(value) || std::fabs(value) > kMaxTableOffset) {
+            report_(LeapSeverity::error, line,
+                    "TAI-UTC %s s is not a plausible value (at most %g s either way); the table ends here",
+                    number(value, a), kMaxTableOffset);
+            return false;
+        }
+        if (seen_ && date < lastDate_) {
+            report_(LeapSeverity::error, line,
+                    "the entry from JD %s is out of date order (the entry before it is from JD %s); the table "
+                    "ends here",
+                    number(date, a), number(lastDate_, b));
+            return false;
+        }
+        if (seen_ && date == lastDate_ && value != lastValue_) {
+            report_(LeapSeverity::error, line,
+                    "JD %s is given twice, with TAI-UTC %s s and %s s; the table ends here", number(date, a),
+                    number(lastValue_, b), number(value, b));
+            return false;
+        }
+        if (date >= kFirstPublishedJd) {
+            const double published = publishedTaiMinusUtc(date);
+            if (value != published) {
+                char c[40];
+                report_(LeapSeverity::warning, line,
+                        "TAI-UTC %s s from JD %s differs from the published value, %s s; the table's value is used",
+                        number(value, a), number(date, b), number(published, c));
+            }
+        }
+        seen_ = true;
+        lastDate_ = date;
+        lastValue_ = value;
+        return true;
+    }
+
+private:
+    Reports& report_;
+    bool seen_ = false;
+    double lastDate_ = 0, lastValue_ = 0;
+};
+
+enum class FileOutcome {
+    absent,     // nothing behind the path: the next source is tried
+    unopenable, // there, but it cannot be opened: as if missing, with the reason reported
+    unusable,   // there, but not a table that can be read: no entries
+    read,       // read; the count says how many entries it gave
+};
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// Opens path without blocking and reads it whole into gFileBytes; only a regular file of at most
+// kMaxLeapTableBytes is read.
+FileOutcome readFile(const char* path, long& length, Reports& report)
+{
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return FileOutcome::absent;
+        struct stat st;
+        if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+            report(LeapSeverity::error, 0, "%s, not a regular file; no entries are read", kindOf(st.st_mode));
+            return FileOutcome::unusable;
+        }
+        report(LeapSeverity::error, 0, "cannot be opened: %s", std::strerror(error));
+        return FileOutcome::unopenable;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        report(LeapSeverity::error, 0, "cannot be examined: %s; no entries are read", std::strerror(errno));
+        ::close(fd);
+        return FileOutcome::unusable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        report(LeapSeverity::error, 0, "%s, not a regular file; no entries are read", kindOf(st.st_mode));
+        ::close(fd);
+        return FileOutcome::unusable;
+    }
+    if (st.st_size > kMaxLeapTableBytes) {
+        report(LeapSeverity::error, 0, "too large: %lld bytes, more than the %ld a table may have; no entries are read",
+               static_cast<long long>(st.st_size), kMaxLeapTableBytes);
+        ::close(fd);
+        return FileOutcome::unusable;
+    }
+    // The size can change under us: read at most one byte more than the limit, to see it.
+    length = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, gFileBytes + length, sizeof gFileBytes - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            report(LeapSeverity::error, 0, "read error: %s; no entries are read", std::strerror(errno));
+            ::close(fd);
+            return FileOutcome::unusable;
+        }
+        if (got == 0) break;
+        length += got;
+        if (length > kMaxLeapTableBytes) {
+            report(LeapSeverity::error, 0, "too large: more than the %ld bytes a table may have; no entries are read",
+                   kMaxLeapTableBytes);
+            ::close(fd);
+            return FileOutcome::unusable;
+        }
+    }
+    ::close(fd);
+    return FileOutcome::read;
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Line numbers of offsets into the file, for offsets that only grow.
+class LineCounter {
+public:
+    LineCounter(const char* text, long length) : text_(text), length_(length) {}
+    int lineAt(long offset)
+    {
+        if (offset > length_) offset = length_;
+        for (; at_ < offset; ++at_) {
+            if (text_[at_] == '\n') ++line_;
+        }
+        return line_;
+    }
+
+private:
+    const char* text_;
+    long length_;
+    long at_ = 0;
+    int line_ = 1;
+};
+
+// Offset of the first non-blank character at or after offset (length when none).
+long skipSpace(const char* text, long length, long offset)
+{
+    while (offset < length && isSpace(text[offset]))
+        ++offset;
+    return offset;
+}
+
+// Passes over the rest of the current line of stream, line feed included; false at end of input.
+bool skipLine(std::FILE* stream)
+{
+    int c;
+    do {
+        c = std::getc(stream);
+    } while (c != '\n' && c != EOF);
+    return c != EOF;
+}
+
+// Reads the entries of the text in gFileBytes into the arrays. The entries are scanned as the
+// seven fields "%s %s %s %s %lf %s %lf" and the rest of the line.
+int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& report)
+{
+    if (length == 0) return 0;
+    std::FILE* file = ::fmemopen(gFileBytes, static_cast<size_t>(length), "r");
+    if (file == nullptr) {
+        report(LeapSeverity::error, 0, "cannot be read: %s; no entries are read", std::strerror(errno));
+        classicLine(kMalformed);
+        return 0;
+    }
+    LineCounter lines(gFileBytes, length);
+    EntryChecker checker(report);
+    int n = 0, dropped = 0, firstDroppedLine = 0;
+    while (!std::feof(file)) {
+        const long start = std::ftell(file);
+        double date = 0.0, value = 0.0;
+        // Text fields are matched without being stored, so a field of any length is one field.
+        const int stored = std::fscanf(file, "%*s %*s %*s %*s %lf %*s %lf", &date, &value);
+        const bool complete = stored == 2;
+        const long stop = std::feof(file) ? length : std::ftell(file);
+        if (!complete && std::feof(file)) {
+            // Nothing but blanks left is the end of the table; anything else is an entry cut short.
+            const long first = skipSpace(gFileBytes, length, start);
+            if (first < length) {
+                report(LeapSeverity::error, lines.lineAt(first),
+                       "the entry is cut short by the end of the file; the entries before it are used");
+                classicLine(kMalformed);
+            }
+            break;
+        }
+        if (!complete) {
+            // The scan stopped on the field that is not a number: quote it whole.
+            long from = stop, to = stop;
+            while (from > start && !isSpace(gFileBytes[from - 1]))
+                --from;
+            while (to < length && !isSpace(gFileBytes[to]))
+                ++to;
+            report(LeapSeverity::error, lines.lineAt(from), "%s \"%.*s\" is not a number; the table ends here",
+                   stored == 0 ? "the Julian date (fifth field)" : "TAI-UTC (seventh field)",
+                   static_cast<int>(to - from < 80 ? to - from : 80), gFileBytes + from);
+            classicLine(kMalformed);
+            break;
+        }
+        // The line of the value, the last field read.
+        long valueAt = stop;
+        while (valueAt > start && isSpace(gFileBytes[valueAt - 1]))
+            --valueAt;
+        const int line = lines.lineAt(valueAt > start ? valueAt - 1 : start);
+        if (!checker.accept(date, value, line)) {
+            classicLine(kMalformed);
+            break;
+        }
+        skipLine(file);
+        if (n < kLeapTableCapacity) {
+            entryJd[n] = date;
+            taiMinusUtc[n] = value;
+            ++n;
+        } else {
+            if (dropped++ == 0) firstDroppedLine = line;
+            if (gOptions.classicMessages) std::printf("Table too long. Reduce table to %d entries.\n", kLeapTableCapacity);
+        }
+    }
+    std::fclose(file);
+    if (dropped > 0) {
+        report(LeapSeverity::error, firstDroppedLine, "%d %s beyond the first %d %s not used", dropped,
+               dropped == 1 ? "entry" : "entries", kLeapTableCapacity, dropped == 1 ? "is" : "are");
+    }
+    return n;
+}
+
+// Copies entries given in memory, with the same checks as a file's.
+int copyEntries(const LeapEntry* entries, int count, double* entryJd, double* taiMinusUtc, Reports& report)
+{
+    EntryChecker checker(report);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!checker.accept(entries[i].jd, entries[i].taiMinusUtc, i + 1)) break;
+        if (n == kLeapTableCapacity) {
+            report(LeapSeverity::error, i + 1, "%d entries beyond the first %d are not used", count - i,
+                   kLeapTableCapacity);
+            break;
+        }
+        entryJd[n] = entries[i].jd;
+        taiMinusUtc[n] = entries[i].taiMinusUtc;
+        ++n;
+    }
+    return n;
+}
+
+void classicNoticeAndWait()
+{
+    std::printf("The leap seconds table was not found.\n");
+    std::printf("The leap seconds table  is the file which contains the dates \n");
+    std::printf("for UTC leap seconds needed for conversion of UTC to GPS time.\n");
+    std::printf("The default table extend to 1999/01/01.\n");
+    std::printf("Type return to continue.\n");
+    std::fflush(stdout);
+    // The input line's own line feed is still unread: pass over it, then wait for one more line.
+    if (skipLine(stdin)) skipLine(stdin);
+}
+
+void finishStatus(int n, const double* entryJd, const double* taiMinusUtc)
+{
+    gStatus.entryCount = n;
+    gStatus.lastStepJd = n > 0 ? entryJd[n - 1] : 0.0;
+    gStatus.lastTaiMinusUtc = n > 0 ? taiMinusUtc[n - 1] : 0.0;
+}
+
+} // namespace
+
+void reportToStandardError(const LeapReport& report, void*)
+{
+    std::fflush(stdout);
+    const char* kind = report.severity == LeapSeverity::warning ? "warning: " : "";
+    if (report.path != nullptr && report.line > 0)
+        std::fprintf(stderr, "%s: %s: line %d: %s%s\n", program_invocation_short_name, report.path, report.line, kind,
+                     report.text);
+    else if (report.path != nullptr)
+        std::fprintf(stderr, "%s: %s: %s%s\n", program_invocation_short_name, report.path, kind, report.text);
+    else if (report.line > 0)
+        std::fprintf(stderr, "%s: leap table entry %d: %s%s\n", program_invocation_short_name, report.line, kind,
+                     report.text);
+    else
+        std::fprintf(stderr, "%s: leap table: %s%s\n", program_invocation_short_name, kind, report.text);
+}
+
+bool setLeapOptions(const LeapOptions& options)
+{
+    if (leapTable().loadTried != 0) return false;
+    gOptions = options;
+    return true;
+}
+
+int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
+{
+    gStatus = LeapStatus{};
+    Reports report(nullptr);
+    int n = 0;
+    bool found = false, unopenable = false;
+    for (int i = 0; i < gOptions.fileCount && !found && !unopenable; ++i) {
+        const char* path = gOptions.files[i];
+        if (path == nullptr) continue;
+        report.setPath(path);
+        long length = 0;
+        switch (readFile(path, length, report)) {
+        case FileOutcome::absent: continue;
+        case FileOutcome::unopenable: unopenable = true; continue;
+        case FileOutcome::unusable: classicLine(kMalformed); break;
+        case FileOutcome::read: n = parseEntries(length, entryJd, taiMinusUtc, report); break;
+        }
+        found = true;
+        std::snprintf(gSourcePath, sizeof gSourcePath, "%s", path);
+        gStatus.source = gSourcePath;
+    }
+    const bool useEntries = gOptions.entryCount > 0 && (!found || n < 2);
+    if (useEntries) {
+        if (found) {
+            report(LeapSeverity::note, 0, "not used: it gives %s; the built-in table of leap seconds is used",
+                   n == 0 ? "no entry" : "a single entry");
+        }
+        report.setPath(nullptr);
+        gStatus.source = nullptr;
+        gStatus.fromEntries = true;
+        n = copyEntries(gOptions.entries, gOptions.entryCount, entryJd, taiMinusUtc, report);
+    } else if (!found) {
+        gStatus.missing = true;
+        switch (gOptions.whenMissing) {
+        case MissingTable::noticeAndWait: classicNoticeAndWait(); break;
+        case MissingTable::builtInSilently: break;
+        case MissingTable::reportError:
+            if (!unopenable) {
+                report.setPath(gOptions.fileCount > 0 ? gOptions.files[0] : nullptr);
+                report(LeapSeverity::error, 0, "no leap-second table was found; the built-in history to 1999 is used");
+            }
+            break;
+        }
+    }
+    finishStatus(n, entryJd, taiMinusUtc);
+    return n;
+}
+
+LeapStatus loadLeapTableNow()
+{
+    LeapTable& table = leapTable();
+    if (table.entryCount == 0 && table.loadTried == 0) {
+        table.entryCount = TimeConverter().loadLeapTable(table.entryJd, table.taiMinusUtc);
+        table.loadTried = 1;
+    }
+    return gStatus;
+}
+
+LeapStatus leapStatus() { return gStatus; }
+
+const LeapEntry* publishedLeapEntries(int& count)
+{
+    count = kPublishedCount;
+    return kPublished;
+}
+
+double publishedTaiMinusUtc(double jd)
+{
+    double value = 0.0;
+    for (const LeapEntry& e : kPublished) {
+        if (jd >= e.jd) value = e.taiMinusUtc;
+    }
+    return value;
+}
+
+const char* installedLeapTablePath()
+{
+    if (gInstalledPath[0] != '\0') return gInstalledPath;
+    char exe[PATH_MAX + 1];
+    const ssize_t len = ::readlink("/proc/self/exe", exe, PATH_MAX);
+    if (len <= 0) return nullptr;
+    exe[len] = '\0';
+    char* slash = std::strrchr(exe, '/');
+    if (slash == nullptr) return nullptr;
+    *slash = '\0'; // the folder of the executable
+    const char* prefixEnd = std::strrchr(exe, '/');
+    if (prefixEnd != nullptr && std::strcmp(prefixEnd, "/bin") == 0) {
+        exe[prefixEnd - exe] = '\0'; // PREFIX/bin -> PREFIX
+        std::snprintf(gInstalledPath, sizeof gInstalledPath, "%s/share/timeconv/leapsec.dat", exe);
+    } else {
+        std::snprintf(gInstalledPath, sizeof gInstalledPath, "%s/../share/timeconv/leapsec.dat", exe);
+    }
+    return gInstalledPath;
+}
+
+} // namespace timelib
