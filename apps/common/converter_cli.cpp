@@ -1,9 +1,12 @@
 #include "converter_cli.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "timelib/extended.h"
+#include "timelib/leap_source.h"
 
 namespace cli {
 
@@ -11,6 +14,27 @@ void writePrompt(const char* prompt)
 {
     std::fputs(prompt, stdout);
     std::fflush(stdout);
+}
+
+int finishOutput(const char* program, int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    std::fprintf(stderr, "%s: standard output: %s\n", program,
+                 error != 0 ? std::strerror(error) : "the results could not be written");
+    return kWriteFailed;
+}
+
+void useDialogueLeapTable()
+{
+    static const char* files[2];
+    files[0] = "leapsec.dat";
+    files[1] = timelib::installedLeapTablePath();
+    timelib::LeapOptions options;
+    options.files = files;
+    options.fileCount = files[1] != nullptr ? 2 : 1;
+    timelib::setLeapOptions(options);
 }
 
 bool fitsInt(long long value) { return value >= INT_MIN && value <= INT_MAX; }

@@ -5,6 +5,16 @@ namespace cli {
 
 // Exit status of a run whose input was refused.
 inline constexpr int kRefused = 2;
+// Exit status of a run whose results could not all be written to standard output.
+inline constexpr int kWriteFailed = 3;
+
+// Ends a run: writes what is pending on standard output and gives status, or, when any of the
+// output could not be written, says so on standard error and gives kWriteFailed.
+int finishOutput(const char* program, int status);
+
+// The leap-second table of the dialogue: "leapsec.dat" in the working directory, else the table
+// installed with the program; when neither exists, the notice and the wait for return.
+void useDialogueLeapTable();
 
 // Writes the prompt and flushes it, so that it shows before the program waits, even on a pipe.
 void writePrompt(const char* prompt);

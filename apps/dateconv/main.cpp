@@ -14,6 +14,7 @@ int main()
     GpsTime gps;
     ShuttleTime shuttle;
 
+    cli::useDialogueLeapTable();
     cli::writePrompt("YYYY/MM/DD HH:MM:SS.SSS\n");
     long long f[5]; // year, month, day, hour, minute
     double second;
@@ -41,5 +42,5 @@ int main()
     // Year and day come from the converted instant, the time of day is echoed as typed.
     cli::printGmt(shuttleYear, cli::dayOfYear(shuttleSeconds), hour, minute, second);
     gps.print();
-    return 1;
+    return cli::finishOutput("dateconv", 1);
 }

@@ -15,6 +15,7 @@ int main()
     GpsTime gps;
     UtcTime utc;
 
+    cli::useDialogueLeapTable();
     cli::writePrompt("YYYY:DDD:HH:MM:SS.SSS\n");
     long long f[4]; // year, day of year, hour, minute
     double seconds;
@@ -40,5 +41,5 @@ int main()
     cli::printJd(utc.jd);
     gps.print();
     utc.print();
-    return 1;
+    return cli::finishOutput("doyconv", 1);
 }

@@ -14,6 +14,7 @@ int main()
     ShuttleTime shuttle;
     UtcTime utc;
 
+    cli::useDialogueLeapTable();
     cli::writePrompt("Enter week/second ");
     long long week;
     double seconds;
@@ -41,5 +42,5 @@ int main()
 
     cli::printJd(utc.jd);
     cli::printGmt(year, cli::dayOfYear(shuttleSeconds), hour, minute, second);
-    return 0;
+    return cli::finishOutput("weekconv", 0);
 }
