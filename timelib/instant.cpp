@@ -65,12 +65,23 @@ int64_t divRound(int64_t n, int64_t d)
 
 // A count plus the exact millisecond value of an offset: base + offsetMs, rounded once with the
 // remainder rest of the unrounded input (in [-0.5, 0.5]). Whole-millisecond offsets are exact and
-// leave the input as rounded.
-int64_t addOffset(int64_t base, Extended offsetMs, Extended rest)
+// leave the input as rounded. newRest: what the unrounded sum lies beyond the result.
+int64_t addOffset(int64_t base, Extended offsetMs, Extended rest, Extended& newRest)
 {
     const Extended whole = std::floor(offsetMs);
-    if (whole == offsetMs) return base + static_cast<int64_t>(whole);
-    return roundAdd(base + static_cast<int64_t>(whole), rest + (offsetMs - whole));
+    if (whole == offsetMs) {
+        newRest = rest;
+        return base + static_cast<int64_t>(whole);
+    }
+    const Extended r = rest + (offsetMs - whole);
+    const int64_t sum = roundAdd(base + static_cast<int64_t>(whole), r);
+    newRest = r - static_cast<Extended>(sum - base - static_cast<int64_t>(whole));
+    return sum;
+}
+int64_t addOffset(int64_t base, Extended offsetMs, Extended rest)
+{
+    Extended ignored;
+    return addOffset(base, offsetMs, rest, ignored);
 }
 
 Extended msOf(double seconds) { return static_cast<Extended>(seconds) * 1000; } // exact
@@ -96,7 +107,11 @@ double offsetAt(Extended count)
 // TAI-UTC just before and from the midnight at the start of day number day.
 struct Midnight {
     double before, after;
-    Extended stepMs() const { return (static_cast<Extended>(after) - before) * 1000; }
+    // The step in milliseconds to the microsecond: the drift steps of 0.1 s are not exact in binary.
+    Extended stepMs() const { return std::nearbyint((static_cast<Extended>(after) - before) * 1000000) / 1000; }
+    // Whether the day before ends with an inserted interval 23:59:60.000 and on, the step long: a
+    // step of TAI-UTC up by a millisecond or more (less is the rounding of the drift before 1972).
+    bool inserts() const { return stepMs() >= 1; }
 };
 Midnight midnightOf(int64_t day)
 {
@@ -186,29 +201,6 @@ void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Nota
     out.bdsMs = bds - out.bdsWeek * kMsPerWeek;
 }
 
-// From a UTC label: day number, minutes from its 0h (hour * 60 + minute, any value) and the second
-// in milliseconds as rounded, rest being the unrounded second's remainder in milliseconds.
-bool fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, Notations& out)
-{
-    const int64_t carry = floorDiv(minutes, 1440);
-    day += carry;
-    minutes -= carry * 1440;
-    if (minutes == 1439 && secondMs >= 60000) {
-        // 23:59:60 and on: inside the second inserted at the next midnight, if there is one.
-        const Midnight m = midnightOf(day + 1);
-        if (m.after > m.before && static_cast<Extended>(secondMs - 60000) < m.stepMs()) {
-            const int64_t msOfDay = kInsertedStartMs + secondMs;
-            fill(day, msOfDay, addOffset(day * kMsPerDay + msOfDay, msOf(m.before), rest), m.before, out);
-            return true;
-        }
-    }
-    const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
-    const int64_t labelDay = floorDiv(label, kMsPerDay);
-    const double offset = offsetAt(static_cast<Extended>(label));
-    fill(labelDay, label - labelDay * kMsPerDay, addOffset(label, msOf(offset), rest), offset, out);
-    return true;
-}
-
 // The UTC label of the TAI count tai (rest: the unrounded input's remainder in milliseconds).
 void fromTai(int64_t tai, Extended rest, Notations& out)
 {
@@ -223,12 +215,15 @@ void fromTai(int64_t tai, Extended rest, Notations& out)
         const Extended u2 = t - msOf(o2);
         const double o3 = offsetAt(u2);
         if (o3 != o2) {
-            // Between the two estimates: a midnight where TAI-UTC steps up holds an inserted second.
+            // Not settled: the offset drifts (before 1972; the third estimate is good to far below a
+            // microsecond) or steps between the estimates. A midnight where TAI-UTC steps up, between
+            // them or where the label rounds up to it, holds an inserted second.
+            applied = o3;
             const Extended lo = u1 < u2 ? u1 : u2, hi = u1 < u2 ? u2 : u1;
             const int64_t day = floorDiv(static_cast<int64_t>(std::floor(lo)), kMsPerDay) + 1;
-            if (static_cast<Extended>(day * kMsPerDay) <= hi) {
+            if (static_cast<Extended>(day * kMsPerDay) <= hi + 1) { // 1: the input's rest and the rounding
                 const Midnight m = midnightOf(day);
-                if (m.after > m.before) {
+                if (m.inserts()) {
                     const int64_t into = addOffset(tai, -msOf(m.before), rest) - day * kMsPerDay;
                     if (into >= 0 && static_cast<Extended>(into) < m.stepMs()) {
                         fill(day - 1, kMsPerDay + into, tai, m.before, out);
@@ -242,6 +237,36 @@ void fromTai(int64_t tai, Extended rest, Notations& out)
     const int64_t label = addOffset(tai, -msOf(applied), rest);
     const int64_t labelDay = floorDiv(label, kMsPerDay);
     fill(labelDay, label - labelDay * kMsPerDay, tai, applied, out);
+}
+
+// From a UTC label: day number, minutes from its 0h (hour * 60 + minute, any value) and the second
+// in milliseconds as rounded, rest being the unrounded second's remainder in milliseconds.
+bool fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, Notations& out)
+{
+    const int64_t carry = floorDiv(minutes, 1440);
+    day += carry;
+    minutes -= carry * 1440;
+    if (minutes == 1439 && secondMs >= 60000) {
+        // 23:59:60 and on, on a day that ends with an inserted second: the last minute is longer by
+        // the step, and TAI runs on with the day's offset through it.
+        const Midnight m = midnightOf(day + 1);
+        if (m.inserts()) {
+            const int64_t msOfDay = kInsertedStartMs + secondMs;
+            Extended taiRest;
+            const int64_t tai = addOffset(day * kMsPerDay + msOfDay, msOf(m.before), rest, taiRest);
+            if (static_cast<Extended>(secondMs - 60000) < m.stepMs()) {
+                fill(day, msOfDay, tai, m.before, out);
+            } else {
+                fromTai(tai, taiRest, out); // past the inserted second (23:59:60.9996 rounded): the next day
+            }
+            return true;
+        }
+    }
+    const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
+    const int64_t labelDay = floorDiv(label, kMsPerDay);
+    const double offset = offsetAt(static_cast<Extended>(label));
+    fill(labelDay, label - labelDay * kMsPerDay, addOffset(label, msOf(offset), rest), offset, out);
+    return true;
 }
 
 // The second in milliseconds, rounded once, and the unrounded remainder.
