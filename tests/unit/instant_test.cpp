@@ -1,0 +1,307 @@
+// The millisecond notations of one instant (timelib/instant.h): every field against ERFA's
+// conversions (instant_vectors.inc, written by make_instant_vectors.py), the round trip GPS -> UTC
+// -> GPS, the labels around every leap second, the range and the leap table in use.
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "timelib/instant.h"
+#include "timelib/leap_source.h"
+#include "timelib/leap_table.h"
+#include "unit_support.h"
+
+namespace {
+
+using timelib::CalendarMs;
+using timelib::Notations;
+
+struct InstantVector {
+    char kind;      // 'G' GPS week and seconds, 'U' UTC calendar, 'D' day of year, 'P' POSIX seconds and ns
+    int in[5];      // G: week; U: year, month, day, hour, minute; D: year, day of year, hour, minute
+    double second;  // G: seconds of week; U, D: second
+    long long posixSeconds;
+    long posixNs;
+    long long gps[2]; // week, ms of week
+    long long utc[6]; // year, month, day, hour, minute, second in ms
+    int dayOfYear;
+    long long jdE8;
+    long long shuttle[2]; // year, ms
+    long long unixMs;
+    long long tai[6];
+    double gpsMinusUtc, gpsMinusUtcTolerance;
+    int dayOfWeek;
+    long long week10bit, rollovers;
+    long long gal[2], bds[2];
+    const char* what;
+};
+
+const InstantVector kVectors[] = {
+#include "instant_vectors.inc"
+};
+
+bool convert(const InstantVector& v, Notations& n)
+{
+    switch (v.kind) {
+    case 'G': return timelib::notationsFromGps(v.in[0], v.second, n);
+    case 'U': return timelib::notationsFromUtc(v.in[0], v.in[1], v.in[2], v.in[3], v.in[4], v.second, n);
+    case 'D': return timelib::notationsFromDayOfYear(v.in[0], v.in[1], v.in[2], v.in[3], v.second, n);
+    case 'P': return timelib::notationsFromUnix(v.posixSeconds, v.posixNs, n);
+    }
+    return false;
+}
+
+std::string text(const CalendarMs& c)
+{
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%lld-%02d-%02d %02d:%02d:%02d.%03d", static_cast<long long>(c.year), c.month,
+                  c.day, c.hour, c.minute, c.secondMs / 1000, c.secondMs % 1000);
+    return buf;
+}
+std::string text(const long long (&c)[6])
+{
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%lld-%02lld-%02lld %02lld:%02lld:%02lld.%03lld", c[0], c[1], c[2], c[3], c[4],
+                  c[5] / 1000, c[5] % 1000);
+    return buf;
+}
+
+// The run's table is the complete published one, given in memory, as the programs' own fallback.
+class PublishedTable : public unit::LeapStateTest {
+protected:
+    void SetUp() override
+    {
+        unit::LeapStateTest::SetUp();
+        timelib::LeapTable& table = timelib::leapTable();
+        table.entryCount = 0;
+        table.loadTried = 0;
+        timelib::LeapOptions options;
+        options.files = nullptr;
+        options.fileCount = 0;
+        options.entries = timelib::publishedLeapEntries(options.entryCount);
+        options.whenMissing = timelib::MissingTable::builtInSilently;
+        options.classicMessages = false;
+        options.reporter = nullptr;
+        ASSERT_TRUE(timelib::setLeapOptions(options));
+        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, options.entryCount);
+    }
+    void TearDown() override
+    {
+        timelib::leapTable().loadTried = 0;
+        timelib::setLeapOptions(timelib::LeapOptions{});
+        unit::LeapStateTest::TearDown();
+    }
+};
+
+TEST_F(PublishedTable, EveryFieldAgreesWithErfa)
+{
+    for (const InstantVector& v : kVectors) {
+        SCOPED_TRACE(v.what);
+        Notations n;
+        ASSERT_TRUE(convert(v, n));
+        EXPECT_EQ(n.gpsWeek, v.gps[0]);
+        EXPECT_EQ(n.gpsMs, v.gps[1]);
+        EXPECT_EQ(text(n.utc), text(v.utc));
+        EXPECT_EQ(n.dayOfYear, v.dayOfYear);
+        EXPECT_EQ(n.jdE8, v.jdE8);
+        EXPECT_EQ(n.shuttleYear, v.shuttle[0]);
+        EXPECT_EQ(n.shuttleMs, v.shuttle[1]);
+        EXPECT_EQ(n.unixMs, v.unixMs);
+        EXPECT_EQ(text(n.tai), text(v.tai));
+        if (v.gpsMinusUtcTolerance == 0)
+            EXPECT_EQ(n.gpsMinusUtc, v.gpsMinusUtc);
+        else
+            EXPECT_NEAR(n.gpsMinusUtc, v.gpsMinusUtc, v.gpsMinusUtcTolerance);
+        EXPECT_EQ(n.dayOfWeek, v.dayOfWeek);
+        EXPECT_EQ(n.week10bit, v.week10bit);
+        EXPECT_EQ(n.rollovers, v.rollovers);
+        EXPECT_EQ(n.galWeek, v.gal[0]);
+        EXPECT_EQ(n.galMs, v.gal[1]);
+        EXPECT_EQ(n.bdsWeek, v.bds[0]);
+        EXPECT_EQ(n.bdsMs, v.bds[1]);
+    }
+}
+
+constexpr std::int64_t kMsPerDay = 86400000, kMsPerWeek = 7 * kMsPerDay;
+
+Notations fromGpsMs(std::int64_t gps)
+{
+    const std::int64_t week = gps >= 0 ? gps / kMsPerWeek : -((-gps + kMsPerWeek - 1) / kMsPerWeek);
+    Notations n;
+    EXPECT_TRUE(timelib::notationsFromGps(static_cast<int>(week), (gps - week * kMsPerWeek) / 1000.0, n));
+    return n;
+}
+
+Notations fromLabel(const CalendarMs& c)
+{
+    Notations n;
+    EXPECT_TRUE(timelib::notationsFromUtc(static_cast<int>(c.year), c.month, c.day, c.hour, c.minute,
+                                          c.secondMs / 1000.0, n));
+    return n;
+}
+
+std::int64_t gpsMsOf(const Notations& n) { return n.gpsWeek * kMsPerWeek + n.gpsMs; }
+
+TEST_F(PublishedTable, GpsToUtcAndBackIsTheIdentity)
+{
+    std::mt19937_64 rng(9);
+    // 1972-01-01 to 2100, and a stretch far ahead.
+    std::uniform_int_distribution<std::int64_t> near(-418 * kMsPerWeek, 6500 * kMsPerWeek);
+    std::uniform_int_distribution<std::int64_t> far(6500 * kMsPerWeek, 2000000 * kMsPerWeek);
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t gps = i % 4 == 3 ? far(rng) : near(rng);
+        const Notations n = fromGpsMs(gps);
+        ASSERT_EQ(gpsMsOf(fromLabel(n.utc)), gps) << text(n.utc);
+    }
+}
+
+// The labels of every millisecond from 3 s before to 3 s after each step of the published table
+// follow one another: 23:59:59.999, then 23:59:60.000 to 23:59:60.999 where a second is inserted,
+// then 00:00:00.000; each converts back to the GPS millisecond it came from.
+TEST_F(PublishedTable, EveryLeapSecondConvertsBothWaysWithoutRepeatOrGap)
+{
+    int count = 0;
+    const timelib::LeapEntry* entries = timelib::publishedLeapEntries(count);
+    ASSERT_EQ(count, 28);
+    for (int i = 1; i < count; ++i) {
+        ASSERT_EQ(entries[i].taiMinusUtc - entries[i - 1].taiMinusUtc, 1.0);
+        // The step's midnight in the UTC label count from Julian date 0; TAI there is midnight + value.
+        const std::int64_t midnight = static_cast<std::int64_t>(entries[i].jd + 0.5) * kMsPerDay;
+        const std::int64_t taiAtMidnight = midnight + static_cast<std::int64_t>(entries[i].taiMinusUtc) * 1000;
+        const std::int64_t gpsEpochTai = 2444245 * kMsPerDay + 19000;
+        const std::int64_t first = taiAtMidnight - 4000 - gpsEpochTai; // 23:59:57 UTC
+        CalendarMs expected{};
+        for (std::int64_t gps = first; gps < first + 7000; ++gps) {
+            const Notations n = fromGpsMs(gps);
+            if (gps == first) {
+                ASSERT_EQ(n.utc.hour * 3600000 + n.utc.minute * 60000 + n.utc.secondMs, kMsPerDay - 3000);
+                expected = n.utc;
+            }
+            ASSERT_EQ(text(n.utc), text(expected)) << "GPS ms " << gps;
+            ASSERT_EQ(gpsMsOf(fromLabel(n.utc)), gps) << text(n.utc);
+            ASSERT_EQ(n.gpsMinusUtc, (gps < first + 4000 ? entries[i - 1] : entries[i]).taiMinusUtc - 19);
+            // The next label: 60 s in the last minute only up to 60.999.
+            ++expected.secondMs;
+            const bool lastMinute = expected.hour == 23 && expected.minute == 59;
+            if (expected.secondMs == (lastMinute ? 61000 : 60000)) {
+                expected.secondMs = 0;
+                if (++expected.minute == 60) {
+                    expected.minute = 0;
+                    if (++expected.hour == 24) {
+                        expected.hour = 0;
+                        expected = fromGpsMs(gps + 1).utc; // the new day: its date is checked above
+                        ASSERT_EQ(expected.hour * 60 + expected.minute + expected.secondMs, 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PublishedTable, TheLeapTableDecidesWhichDaysHaveAnInsertedSecond)
+{
+    Notations n;
+    ASSERT_TRUE(timelib::notationsFromUtc(2016, 12, 31, 23, 59, 60.5, n));
+    EXPECT_EQ(text(n.utc), "2016-12-31 23:59:60.500");
+    EXPECT_EQ(n.gpsMinusUtc, 17);
+
+    // The built-in history alone ends in 1999: no second is inserted in 2016, and 60.5 carries.
+    timelib::leapTable().entryCount = 0;
+    ASSERT_TRUE(timelib::notationsFromUtc(2016, 12, 31, 23, 59, 60.5, n));
+    EXPECT_EQ(text(n.utc), "2017-01-01 00:00:00.500");
+    EXPECT_EQ(n.gpsMinusUtc, 13);
+    EXPECT_EQ(n.gpsWeek, 1930);
+    EXPECT_EQ(n.gpsMs, 13500);
+    ASSERT_TRUE(timelib::notationsFromGps(1930, 13.5, n));
+    EXPECT_EQ(text(n.utc), "2017-01-01 00:00:00.500");
+}
+
+// Fields are not brought into range: they carry into the neighbouring minute, day, month or year as
+// the classic calendar arithmetic does, and give the instant of the carried fields.
+TEST_F(PublishedTable, FieldsOutOfRangeCarry)
+{
+    struct Case {
+        int y, mo, d, h, mi;
+        double s;
+        int ey, emo, ed, eh, emi;
+        double es;
+    };
+    const Case cases[] = {
+        {2016, 13, 1, 0, 0, 0, 2017, 1, 1, 0, 0, 0},           {2017, 1, 0, 12, 0, 0, 2016, 12, 31, 12, 0, 0},
+        {2017, 3, 0, 0, 0, 0, 2017, 2, 28, 0, 0, 0},           {2026, 12, 23, 24, 0, 0, 2026, 12, 24, 0, 0, 0},
+        {2026, 12, 23, 7, -1, 0, 2026, 12, 23, 6, 59, 0},      {2026, 12, 23, 7, 30, -0.5, 2026, 12, 23, 7, 29, 59.5},
+        {2026, 12, 23, 7, 30, 3600, 2026, 12, 23, 8, 30, 0},   {2026, 12, 31, 23, 59, 60.5, 2027, 1, 1, 0, 0, 0.5},
+        {2016, 12, 31, 23, 58, 120.5, 2017, 1, 1, 0, 0, 0.5},
+        {2016, 12, 31, 0, 1439, 60.5, 2016, 12, 31, 23, 59, 60.5},
+        {2026, 1, 1, 2147483647, -2147483647, -2147483647.0 * 3540, 2026, 1, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Notations n, e;
+        ASSERT_TRUE(timelib::notationsFromUtc(c.y, c.mo, c.d, c.h, c.mi, c.s, n));
+        ASSERT_TRUE(timelib::notationsFromUtc(c.ey, c.emo, c.ed, c.eh, c.emi, c.es, e));
+        EXPECT_EQ(text(n.utc), text(e.utc));
+        EXPECT_EQ(gpsMsOf(n), gpsMsOf(e)) << text(e.utc);
+    }
+}
+
+// Where TAI-UTC stepped down (1961-08-01, 1968-02-01) the last 50 or 100 ms of the day before have
+// no instant of their own: such a label counts on with that day's offset, and a GPS time there
+// reads as the label after midnight.
+TEST_F(PublishedTable, LabelsSkippedByANegativeStepCountOn)
+{
+    Notations a, b, g;
+    ASSERT_TRUE(timelib::notationsFromUtc(1961, 7, 31, 23, 59, 59.90, a));
+    ASSERT_TRUE(timelib::notationsFromUtc(1961, 7, 31, 23, 59, 59.97, b));
+    EXPECT_EQ(gpsMsOf(b) - gpsMsOf(a), 70);
+    EXPECT_EQ(text(b.utc), "1961-07-31 23:59:59.970");
+    g = fromGpsMs(gpsMsOf(b));
+    EXPECT_EQ(text(g.utc), "1961-08-01 00:00:00.020");
+}
+
+TEST_F(PublishedTable, InputsOutsideTheSupportedRangeAreRefused)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    Notations n;
+    EXPECT_FALSE(timelib::notationsFromGps(1930, nan, n));
+    EXPECT_FALSE(timelib::notationsFromGps(1930, inf, n));
+    EXPECT_FALSE(timelib::notationsFromGps(1930, -inf, n));
+    EXPECT_FALSE(timelib::notationsFromUtc(2026, 1, 1, 0, 0, nan, n));
+    EXPECT_FALSE(timelib::notationsFromUtc(2026, 1, 1, 0, 0, inf, n));
+    EXPECT_FALSE(timelib::notationsFromDayOfYear(2026, 1, 0, 0, nan, n));
+    EXPECT_FALSE(timelib::notationsFromDayOfYear(2026, 1, 0, 0, -inf, n));
+
+    // Julian date 4 on the GPS scale is 1.5 days before week -349177; 536800000 is 3.5 days into
+    // week 76336536.
+    EXPECT_TRUE(timelib::notationsFromGps(-349177, -129600 + 0.001, n));
+    EXPECT_FALSE(timelib::notationsFromGps(-349177, -129600 - 0.001, n));
+    EXPECT_FALSE(timelib::notationsFromGps(-349178, 0, n));
+    EXPECT_TRUE(timelib::notationsFromGps(76336536, 302400, n));
+    EXPECT_FALSE(timelib::notationsFromGps(76336536, 302410, n));
+    EXPECT_FALSE(timelib::notationsFromGps(2147483647, 0, n));
+    EXPECT_FALSE(timelib::notationsFromGps(-2147483647 - 1, 0, n));
+
+    EXPECT_FALSE(timelib::notationsFromUtc(-4713, 1, 1, 12, 0, 0, n));
+    EXPECT_FALSE(timelib::notationsFromUtc(2147483647, 1, 1, 0, 0, 0, n));
+    EXPECT_FALSE(timelib::notationsFromUtc(2026, 1, 1, 0, 0, 1e300, n));
+    EXPECT_FALSE(timelib::notationsFromUtc(2026, 1, 1, 0, 0, 5e13, n));
+    EXPECT_FALSE(timelib::notationsFromDayOfYear(2147483647, 1, 0, 0, 0, n));
+    EXPECT_FALSE(timelib::notationsFromDayOfYear(-2147483647 - 1, 1, 0, 0, 0, n));
+    EXPECT_FALSE(timelib::notationsFromDayOfYear(2026, 2147483647, 2147483647, 0, 0, n));
+
+    EXPECT_TRUE(timelib::notationsFromUnix(0, 0, n));
+    EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, 0, n));
+    EXPECT_FALSE(timelib::notationsFromUnix(INT64_MIN, 0, n));
+    EXPECT_TRUE(timelib::notationsFromUnix(0, LONG_MAX, n)); // 292 years of nanoseconds
+    EXPECT_TRUE(timelib::notationsFromUnix(46168653240000, 0, n));        // JD 536800000
+    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000, 1000000, n)); // and 1 ms
+    EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, LONG_MAX, n));
+    EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n)); // JD 3.5
+    EXPECT_TRUE(timelib::notationsFromUnix(-210866414400, 0, n));  // JD 4
+}
+
+} // namespace
