@@ -78,15 +78,19 @@ public:
 
     bool accept(double date, double value, int line)
     {
-        char a[40], b[40];
+        char a[40], b[40], c[40];
         if (!std::isfinite(date)) {
             report_(LeapSeverity::error, line, "the Julian date %s is not a finite number; the table ends here",
                     number(date, a));
             return false;
         }
-        if (!std::isfinite(value) || std::fabs(value) > kMaxTableOffset) {
+        if (!std::isfinite(value)) {
+            report_(LeapSeverity::error, line, "TAI-UTC %s is not a finite number; the table ends here", number(value, a));
+            return false;
+        }
+        if (std::fabs(value) > kMaxTableOffset) {
             report_(LeapSeverity::error, line,
-                    "TAI-UTC %s s is not a plausible value (at most %g s either way); the table ends here",
+                    "TAI-UTC %s s is not plausible (more than %g s either way); the table ends here",
                     number(value, a), kMaxTableOffset);
             return false;
         }
@@ -100,13 +104,12 @@ public:
         if (seen_ && date == lastDate_ && value != lastValue_) {
             report_(LeapSeverity::error, line,
                     "JD %s is given twice, with TAI-UTC %s s and %s s; the table ends here", number(date, a),
-                    number(lastValue_, b), number(value, b));
+                    number(lastValue_, b), number(value, c));
             return false;
         }
         if (date >= kFirstPublishedJd) {
             const double published = publishedTaiMinusUtc(date);
             if (value != published) {
-                char c[40];
                 report_(LeapSeverity::warning, line,
                         "TAI-UTC %s s from JD %s differs from the published value, %s s; the table's value is used",
                         number(value, a), number(date, b), number(published, c));
