@@ -1,11 +1,14 @@
 // The "leapsec.dat" reader on arbitrary file contents: whatever the bytes, the table stays within
-// its capacity, holds only plausible values, and the reader reports in its known lines only.
+// its capacity, holds only plausible values in date order, the reader writes only its known lines on
+// standard output, and every one of them goes with a report that names a line of the file.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
 #include "timelib/time_converter.h"
 
@@ -15,6 +18,44 @@ using testsupport::kTableMalformed;
 using testsupport::kTableTooLong;
 
 namespace {
+
+struct Heard {
+    LeapSeverity severity;
+    int line;
+    std::string text;
+};
+std::vector<Heard> gHeard;
+
+void hear(const LeapReport& r, void*) { gHeard.push_back({r.severity, r.line, r.text}); }
+
+bool endsTheTable(const Heard& h)
+{
+    return h.severity == LeapSeverity::error &&
+           (h.text.find("the table ends here") != std::string::npos || h.text.find("cut short") != std::string::npos);
+}
+
+// The reports go with the lines on standard output: one report that ends the table for the
+// malformed line, one report of the entries beyond the hundredth for the too-long lines, warnings
+// only about values other than the published ones; each names a line of the file.
+void checkReports(const std::string& out, const uint8_t* data, size_t size)
+{
+    int lines = 1;
+    for (size_t i = 0; i < size; ++i)
+        lines += data[i] == '\n';
+    int ends = 0, beyond = 0;
+    for (const Heard& h : gHeard) {
+        if (h.line < 1 || h.line > lines) fail("a report names no line of the file", h.text);
+        if (h.text.find('\n') != std::string::npos) fail("a report of more than one line", h.text);
+        if (endsTheTable(h)) ++ends;
+        else if (h.severity == LeapSeverity::error && h.text.find("beyond the first 100") != std::string::npos) ++beyond;
+        else if (h.severity != LeapSeverity::warning || h.text.find("differs from the published value") == std::string::npos)
+            fail("an unexpected report", h.text);
+    }
+    const bool malformed = out.find(kTableMalformed) != std::string::npos;
+    const bool tooLong = out.find(kTableTooLong) != std::string::npos;
+    if (ends != (malformed ? 1 : 0)) fail("the malformed line and the reports that end the table disagree", out);
+    if (beyond != (tooLong ? 1 : 0)) fail("the too-long lines and the report of dropped entries disagree", out);
+}
 
 // The reader's messages: any number of "too long" lines (only once the table is full), then at
 // most one "malformed" line, which ends the reading.
@@ -48,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzsupport::writeFile("leapsec.dat", data, size);
     fuzzsupport::resetLeapTable();
+    gHeard.clear();
+    LeapOptions options;
+    options.reporter = hear;
+    if (!setLeapOptions(options)) fail("the options were refused before the load");
 
     const TimeConverter converter;
     // The values asked for are a probe of the loaded table: they must stay finite and bounded.
@@ -69,13 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!std::isfinite(table.entryJd[i])) fail("stored a date that is not finite");
         if (!std::isfinite(table.taiMinusUtc[i]) || std::fabs(table.taiMinusUtc[i]) > kMaxTableOffset)
             fail("stored an implausible TAI-UTC", std::to_string(table.taiMinusUtc[i]));
+        if (i > 0 && table.entryJd[i] < table.entryJd[i - 1]) fail("stored entries out of date order");
+        if (i > 0 && table.entryJd[i] == table.entryJd[i - 1] && table.taiMinusUtc[i] != table.taiMinusUtc[i - 1])
+            fail("stored one date with two values");
     }
     for (double t : offsets) {
         if (!std::isfinite(t) || std::fabs(t - kTtMinusTai) > kMaxTableOffset + 1e-9)
             fail("TT-UTC out of bounds", std::to_string(t));
     }
-    if (!err.empty()) fail("the table reader wrote to standard error", err);
+    if (!err.empty()) fail("the table reader wrote to standard error past its reporter", err);
     checkMessages(out, table.entryCount);
+    checkReports(out, data, size);
 
     // Loading is once per run: a second round of lookups neither reads nor reports again.
     {

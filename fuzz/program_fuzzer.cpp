@@ -86,7 +86,15 @@ void checkResultLine(const std::string& label, const std::string& line)
 
 void checkNormalRun(const std::string& out, const std::string& err, bool haveTable)
 {
-    if (!err.empty()) fail("a normal run wrote to standard error", err);
+    // Standard error holds only the table's reports, each one line naming the table file.
+    const std::string lead = std::string(program_invocation_short_name) + ": leapsec.dat: ";
+    for (size_t at = 0; at < err.size();) {
+        const size_t end = err.find('\n', at);
+        if (end == std::string::npos || !startsWith(err, at, lead))
+            fail("standard error of a normal run holds more than the table's reports", err);
+        at = end + 1;
+    }
+    if (!haveTable && !err.empty()) fail("a run without a table reported on standard error", err);
     size_t pos = std::strlen(kPrompt);
     if (!haveTable) {
         if (!startsWith(out, pos, kMissingTableNotice)) fail("missing-table notice absent", out);

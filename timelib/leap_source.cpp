@@ -76,38 +76,43 @@ class EntryChecker {
 public:
     explicit EntryChecker(Reports& report) : report_(report) {}
 
-    bool accept(double date, double value, int line)
+    // lineOf() gives the line to report; it is asked only when there is something to report.
+    template <typename LineOf>
+    bool accept(double date, double value, LineOf lineOf)
     {
-        char a[40], b[40];
+        char a[40], b[40], c[40];
         if (!std::isfinite(date)) {
-            report_(LeapSeverity::error, line, "the Julian date %s is not a finite number; the table ends here",
+            report_(LeapSeverity::error, lineOf(), "the Julian date %s is not a finite number; the table ends here",
                     number(date, a));
             return false;
         }
-        if (!std::isfinite(value) || std::fabs(value) > kMaxTableOffset) {
-            report_(LeapSeverity::error, line,
-                    "TAI-UTC %s s is not a plausible value (at most %g s either way); the table ends here",
+        if (!std::isfinite(value)) {
+            report_(LeapSeverity::error, lineOf(), "TAI-UTC %s is not a finite number; the table ends here", number(value, a));
+            return false;
+        }
+        if (std::fabs(value) > kMaxTableOffset) {
+            report_(LeapSeverity::error, lineOf(),
+                    "TAI-UTC %s s is not plausible (more than %g s either way); the table ends here",
                     number(value, a), kMaxTableOffset);
             return false;
         }
         if (seen_ && date < lastDate_) {
-            report_(LeapSeverity::error, line,
+            report_(LeapSeverity::error, lineOf(),
                     "the entry from JD %s is out of date order (the entry before it is from JD %s); the table "
                     "ends here",
                     number(date, a), number(lastDate_, b));
             return false;
         }
         if (seen_ && date == lastDate_ && value != lastValue_) {
-            report_(LeapSeverity::error, line,
+            report_(LeapSeverity::error, lineOf(),
                     "JD %s is given twice, with TAI-UTC %s s and %s s; the table ends here", number(date, a),
-                    number(lastValue_, b), number(value, b));
+                    number(lastValue_, b), number(value, c));
             return false;
         }
         if (date >= kFirstPublishedJd) {
             const double published = publishedTaiMinusUtc(date);
             if (value != published) {
-                char c[40];
-                report_(LeapSeverity::warning, line,
+                report_(LeapSeverity::warning, lineOf(),
                         "TAI-UTC %s s from JD %s differs from the published value, %s s; the table's value is used",
                         number(value, a), number(date, b), number(published, c));
             }
@@ -199,13 +204,14 @@ FileOutcome readFile(const char* path, long& length, Reports& report)
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-// Line numbers of offsets into the file, for offsets that only grow.
+// Line numbers of offsets into the file; cheapest for offsets that grow.
 class LineCounter {
 public:
     LineCounter(const char* text, long length) : text_(text), length_(length) {}
     int lineAt(long offset)
     {
         if (offset > length_) offset = length_;
+        if (offset < at_) at_ = 0, line_ = 1;
         for (; at_ < offset; ++at_) {
             if (text_[at_] == '\n') ++line_;
         }
@@ -232,7 +238,7 @@ bool skipLine(std::FILE* stream)
 {
     int c;
     do {
-        c = std::getc(stream);
+        c = getc_unlocked(stream); // one thread: the stream needs no lock
     } while (c != '\n' && c != EOF);
     return c != EOF;
 }
@@ -282,11 +288,13 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
             break;
         }
         // The line of the value, the last field read.
-        long valueAt = stop;
-        while (valueAt > start && isSpace(gFileBytes[valueAt - 1]))
-            --valueAt;
-        const int line = lines.lineAt(valueAt > start ? valueAt - 1 : start);
-        if (!checker.accept(date, value, line)) {
+        const auto lineOfValue = [&] {
+            long valueAt = stop;
+            while (valueAt > start && isSpace(gFileBytes[valueAt - 1]))
+                --valueAt;
+            return lines.lineAt(valueAt > start ? valueAt - 1 : start);
+        };
+        if (!checker.accept(date, value, lineOfValue)) {
             classicLine(kMalformed);
             break;
         }
@@ -296,7 +304,7 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
             taiMinusUtc[n] = value;
             ++n;
         } else {
-            if (dropped++ == 0) firstDroppedLine = line;
+            if (dropped++ == 0) firstDroppedLine = lineOfValue();
             if (gOptions.classicMessages) std::printf("Table too long. Reduce table to %d entries.\n", kLeapTableCapacity);
         }
     }
@@ -314,7 +322,7 @@ int copyEntries(const LeapEntry* entries, int count, double* entryJd, double* ta
     EntryChecker checker(report);
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        if (!checker.accept(entries[i].jd, entries[i].taiMinusUtc, i + 1)) break;
+        if (!checker.accept(entries[i].jd, entries[i].taiMinusUtc, [i] { return i + 1; })) break;
         if (n == kLeapTableCapacity) {
             report(LeapSeverity::error, i + 1, "%d entries beyond the first %d are not used", count - i,
                    kLeapTableCapacity);

@@ -159,8 +159,18 @@ struct ReadResult {
     int count = -1;
     Entries entries;
     std::string out;
+    std::string reports; // "W<number of warnings>" then "E<line>" for each error, blank-separated
+    std::vector<std::string> texts;
     bool spill = false; // something written beyond the 100 slots
 };
+
+void record(const timelib::LeapReport& report, void* context)
+{
+    auto& r = *static_cast<ReadResult*>(context);
+    r.texts.push_back(std::to_string(report.line) + ": " + report.text);
+    if (report.severity == timelib::LeapSeverity::error)
+        r.reports += (r.reports.empty() ? "E" : " E") + std::to_string(report.line);
+}
 
 // Runs loadLeapTable in the current directory with arrays that have guard slots after the 100.
 ReadResult readTable()
@@ -171,7 +181,13 @@ ReadResult readTable()
     for (int i = 0; i < timelib::kLeapTableCapacity + kGuard; ++i)
         jd[i] = value[i] = kUnset;
     ReadResult r;
-    r.out = unit::captureStdout([&] { r.count = timelib::TimeConverter().loadLeapTable(jd, value); });
+    timelib::LeapOptions options;
+    options.reporter = record;
+    options.reporterContext = &r;
+    unit::withLeapOptions(options,
+                          [&] { r.out = unit::captureStdout([&] { r.count = timelib::TimeConverter().loadLeapTable(jd, value); }); });
+    const int warnings = timelib::leapStatus().warnings;
+    if (warnings > 0) r.reports = "W" + std::to_string(warnings) + (r.reports.empty() ? "" : " ") + r.reports;
     for (int i = 0; i < r.count && i < timelib::kLeapTableCapacity; ++i)
         r.entries.push_back({jd[i], value[i]});
     for (int i = timelib::kLeapTableCapacity; i < timelib::kLeapTableCapacity + kGuard; ++i)
@@ -184,13 +200,14 @@ struct FileCase {
     std::string text;
     Entries entries;
     std::string out;
+    std::string reports; // as in ReadResult
 };
 
 const std::string k1972 = " 1972 JAN  1 =JD 2441317.5  TAI-UTC=  10.0       S + (MJD - 41317.) X 0.0      S\n";
 const std::string k1999 = " 1999 JAN  1 =JD 2451179.5  TAI-UTC=  32.0       S + (MJD - 41317.) X 0.0      S\n";
 const std::pair<double, double> e1972{2441317.5, 10.0}, e1999{2451179.5, 32.0};
 
-// n entries dated one day apart, TAI-UTC 0, 1, 2, ...
+// n entries dated one day apart, TAI-UTC 0, 1, 2, ... (all but 10 differ from the published value)
 std::string numberedLines(int n, int from = 0)
 {
     std::string text;
@@ -216,9 +233,12 @@ std::vector<FileCase> fileCases()
     return {
         {"Empty", "", {}, ""},
         {"BlankLinesOnly", "\n\n   \n\t\r\n\n", {}, ""},
-        {"OneEntry", " 1972 JAN  1 =JD 2441317.5  TAI-UTC=  99.0 S\n", {{2441317.5, 99.0}}, ""},
+        {"OneEntry", " 1972 JAN  1 =JD 2441317.5  TAI-UTC=  99.0 S\n", {{2441317.5, 99.0}}, "", "W1"},
         {"TwoAscending", k1972 + k1999, {e1972, e1999}, ""},
-        {"TwoDescendingKeepFileOrder", k1999 + k1972, {e1999, e1972}, ""},
+        // Out of date order, or a date given twice with another value: the reading ends there.
+        {"TwoDescendingEndTheTable", k1999 + k1972, {e1999}, testsupport::kTableMalformed, "E2"},
+        {"SameDateOtherValue", k1972 + k1999 + "a b c d 2451179.5 f 33\n", {e1972, e1999}, testsupport::kTableMalformed, "E3"},
+        {"SameDateSameValue", k1972 + k1999 + k1999, {e1972, e1999, e1999}, "", ""},
         {"PublishedPre1972Layout",
          " 1961 JAN  1 =JD 2437300.5  TAI-UTC=   1.4228180 S + (MJD - 37300.) X 0.001296 S\n" + k1972,
          {{2437300.5, 1.422818}, e1972},
@@ -248,49 +268,52 @@ std::vector<FileCase> fileCases()
         {"LastLineEndsWithSeventhField", k1972 + "a b c d 2451179.5 f 32", {e1972, e1999}, ""},
         {"LastLineBlanksAfterSeventhField", k1972 + "a b c d 2451179.5 f 32   ", {e1972, e1999}, ""},
         {"OnlyEntryEndsWithSeventhField", "a b c d 2451179.5 f 32", {e1999}, ""},
-        {"CutAfterSixthField", k1972 + "a b c d 2451179.5 f", {e1972}, ""},
-        {"CutAfterSixthFieldWithLineFeed", k1972 + "a b c d 2451179.5 f\n", {e1972}, ""},
-        {"CutAfterFifthField", k1972 + "a b c d 2451179.5", {e1972}, ""},
-        {"CutInTextFields", k1972 + "a b", {e1972}, ""},
+        // An entry cut short by the end of the file is malformed.
+        {"CutAfterSixthField", k1972 + "a b c d 2451179.5 f", {e1972}, testsupport::kTableMalformed, "E2"},
+        {"CutAfterSixthFieldWithLineFeed", k1972 + "a b c d 2451179.5 f\n", {e1972}, testsupport::kTableMalformed, "E2"},
+        {"CutAfterFifthField", k1972 + "a b c d 2451179.5", {e1972}, testsupport::kTableMalformed, "E2"},
+        {"CutInTextFields", k1972 + "\n\na b", {e1972}, testsupport::kTableMalformed, "E4"},
+        // A value other than the published one is used, with a warning.
+        {"ValueOtherThanPublished", k1972 + "a b c d 2457754.5 f 3.70\n", {e1972, {2457754.5, 3.7}}, "", "W1"},
         // Malformed entries: one message, the entries before are kept, nothing after is read.
         {"SeventhFieldAWord",
          k1972 + k1999 + "a b c d 2451544.5 f word\n" + numberedLines(3),
          {e1972, e1999},
-         testsupport::kTableMalformed},
-        {"FifthFieldAWord", k1972 + "a b c d JD f 32\n" + k1999, {e1972}, testsupport::kTableMalformed},
-        {"MalformedFirstEntry", "1972 JAN 1 =JD x TAI-UTC= 10.0 S\n" + k1972 + k1999, {}, testsupport::kTableMalformed},
-        {"ValueNan", k1972 + k1999 + "a b c d 2451544.5 f nan\n" + k1999, {e1972, e1999}, testsupport::kTableMalformed},
-        {"ValueInfinity", k1972 + k1999 + "a b c d 2451544.5 f inf\n", {e1972, e1999}, testsupport::kTableMalformed},
+         testsupport::kTableMalformed, "E3"},
+        {"FifthFieldAWord", k1972 + "a b c d JD f 32\n" + k1999, {e1972}, testsupport::kTableMalformed, "E2"},
+        {"MalformedFirstEntry", "1972 JAN 1 =JD x TAI-UTC= 10.0 S\n" + k1972 + k1999, {}, testsupport::kTableMalformed, "E1"},
+        {"ValueNan", k1972 + k1999 + "a b c d 2451544.5 f nan\n" + k1999, {e1972, e1999}, testsupport::kTableMalformed, "E3"},
+        {"ValueInfinity", k1972 + k1999 + "a b c d 2451544.5 f inf\n", {e1972, e1999}, testsupport::kTableMalformed, "E3"},
         {"ValueMinusInfinity",
          k1972 + k1999 + "a b c d 2451544.5 f -infinity\n",
          {e1972, e1999},
-         testsupport::kTableMalformed},
+         testsupport::kTableMalformed, "E3"},
         {"ValueOverflowsToInfinity",
          k1972 + k1999 + "a b c d 2451544.5 f 1e400\n",
          {e1972, e1999},
-         testsupport::kTableMalformed},
+         testsupport::kTableMalformed, "E3"},
         {"ValueBeyond1000",
          k1972 + k1999 + "a b c d 2451544.5 f 1000.5\n",
          {e1972, e1999},
-         testsupport::kTableMalformed},
+         testsupport::kTableMalformed, "E3"},
         {"ValueBelowMinus1000",
          k1972 + k1999 + "a b c d 2451544.5 f -1000.5\n",
          {e1972, e1999},
-         testsupport::kTableMalformed},
+         testsupport::kTableMalformed, "E3"},
         {"ValueOf1000Accepted",
          "a b c d 2451544.5 f 1000\na b c d 2451545.5 f -1000\n",
          {{2451544.5, 1000.0}, {2451545.5, -1000.0}},
-         ""},
-        {"DateNan", k1972 + "a b c d nan f 32\n" + k1999, {e1972}, testsupport::kTableMalformed},
+         "", "W2"},
+        {"DateNan", k1972 + "a b c d nan f 32\n" + k1999, {e1972}, testsupport::kTableMalformed, "E2"},
         // Capacity.
-        {"Exactly100", numberedLines(100), numberedEntries(100), ""},
-        {"Entries101", numberedLines(101), numberedEntries(100), testsupport::kTableTooLong},
+        {"Exactly100", numberedLines(100), numberedEntries(100), "", "W99"},
+        {"Entries101", numberedLines(101), numberedEntries(100), testsupport::kTableTooLong, "W100 E101"},
         {"Entries102", numberedLines(102), numberedEntries(100),
-         testsupport::kTableTooLong + testsupport::kTableTooLong},
+         testsupport::kTableTooLong + testsupport::kTableTooLong, "W101 E101"},
         {"Entries102LastWithoutLineFeed", numberedLines(101) + "a b c d 2451179.5 f 32", numberedEntries(100),
-         testsupport::kTableTooLong + testsupport::kTableTooLong},
+         testsupport::kTableTooLong + testsupport::kTableTooLong, "W100 E101"},
         {"MalformedBeyond100", numberedLines(101) + "a b c d 2451179.5 f x\n" + numberedLines(2), numberedEntries(100),
-         testsupport::kTableTooLong + testsupport::kTableMalformed},
+         testsupport::kTableTooLong + testsupport::kTableMalformed, "W100 E102 E101"},
     };
 }
 
@@ -303,6 +326,7 @@ TEST_P(ReadLeapFile, EntriesAndMessages)
     dir.write("leapsec.dat", c.text);
     const ReadResult r = readTable();
     EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.reports, c.reports);
     EXPECT_EQ(r.count, static_cast<int>(c.entries.size()));
     EXPECT_EQ(r.entries, c.entries);
     EXPECT_FALSE(r.spill) << "written beyond the 100 entries";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
 
 namespace unit {
@@ -30,6 +31,20 @@ protected:
 private:
     timelib::LeapTable saved_{};
 };
+
+// Runs fn with the leap-table options set to options, then puts the defaults and the table's
+// load state back.
+inline void withLeapOptions(const timelib::LeapOptions& options, const std::function<void()>& fn)
+{
+    timelib::LeapTable& table = timelib::leapTable();
+    const int tried = table.loadTried;
+    table.loadTried = 0;
+    timelib::setLeapOptions(options);
+    fn();
+    table.loadTried = 0;
+    timelib::setLeapOptions(timelib::LeapOptions{});
+    table.loadTried = tried;
+}
 
 // Everything fn writes to standard output through stdio.
 inline std::string captureStdout(const std::function<void()>& fn)
