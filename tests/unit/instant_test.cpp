@@ -14,6 +14,7 @@
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
+#include "timelib/time_records.h"
 #include "unit_support.h"
 
 namespace {
@@ -71,30 +72,42 @@ std::string text(const long long (&c)[6])
     return buf;
 }
 
-// The run's table is the complete published one, given in memory, as the programs' own fallback.
-class PublishedTable : public unit::LeapStateTest {
+// Loads the run's table from entries in memory, no file, and puts the table back afterwards.
+class EntriesInMemory : public unit::LeapStateTest {
 protected:
-    void SetUp() override
+    void load(const timelib::LeapEntry* entries, int count)
     {
-        unit::LeapStateTest::SetUp();
         timelib::LeapTable& table = timelib::leapTable();
         table.entryCount = 0;
         table.loadTried = 0;
         timelib::LeapOptions options;
         options.files = nullptr;
         options.fileCount = 0;
-        options.entries = timelib::publishedLeapEntries(options.entryCount);
+        options.entries = entries;
+        options.entryCount = count;
         options.whenMissing = timelib::MissingTable::builtInSilently;
         options.classicMessages = false;
         options.reporter = nullptr;
         ASSERT_TRUE(timelib::setLeapOptions(options));
-        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, options.entryCount);
+        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, count);
     }
     void TearDown() override
     {
         timelib::leapTable().loadTried = 0;
         timelib::setLeapOptions(timelib::LeapOptions{});
         unit::LeapStateTest::TearDown();
+    }
+};
+
+// The run's table is the complete published one, as the programs' own fallback.
+class PublishedTable : public EntriesInMemory {
+protected:
+    void SetUp() override
+    {
+        EntriesInMemory::SetUp();
+        int count = 0;
+        const timelib::LeapEntry* entries = timelib::publishedLeapEntries(count);
+        load(entries, count);
     }
 };
 
@@ -302,6 +315,54 @@ TEST_F(PublishedTable, InputsOutsideTheSupportedRangeAreRefused)
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, LONG_MAX, n));
     EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n)); // JD 3.5
     EXPECT_TRUE(timelib::notationsFromUnix(-210866414400, 0, n));  // JD 4
+}
+
+// A date gives the day number the classic records give it, fields out of range and years before 0
+// included; a day number gives the date the classic jdToCalendar gives it, on both scales (a table of
+// 100 s makes TAI run into the next day from 23:58:20 UTC).
+class ClassicCalendar : public EntriesInMemory {
+protected:
+    void SetUp() override
+    {
+        EntriesInMemory::SetUp();
+        static const timelib::LeapEntry kHundredSeconds[] = {{0.0, 100.0}, {1.0, 100.0}};
+        load(kHundredSeconds, 2);
+    }
+};
+
+TEST_F(ClassicCalendar, DatesAndDayNumbersAgreeWithTheRecords)
+{
+    std::mt19937_64 rng(9);
+    std::uniform_int_distribution<int> year(-4700, 20000), month(-30, 40), day(-400, 400);
+    for (int i = 0; i < 200000; ++i) {
+        const int y = year(rng), m = month(rng), d = day(rng);
+        timelib::UtcTime u;
+        u.set(y, m, d, 12, 0, 0.0); // noon: the Julian date is the day number
+        Notations n;
+        ASSERT_TRUE(timelib::notationsFromUtc(y, m, d, 12, 0, 0.0, n)) << y << "/" << m << "/" << d;
+        ASSERT_EQ(n.jdE8, static_cast<std::int64_t>(u.jd) * 100000000) << y << "/" << m << "/" << d;
+    }
+
+    auto check = [](std::int64_t J) {
+        Notations n;
+        const std::int64_t posix = (J - 2440588) * 86400 + 86300; // 23:58:20 UTC
+        ASSERT_TRUE(timelib::notationsFromUnix(posix, 0, n)) << J;
+        int y, mo, d, h, mi, ty, tmo, td;
+        double s;
+        timelib::jdToCalendar(static_cast<double>(J), 0.0, y, mo, d, h, mi, s);
+        timelib::jdToCalendar(static_cast<double>(J + 1), 0.0, ty, tmo, td, h, mi, s);
+        const CalendarMs& u = n.utc;
+        const CalendarMs& t = n.tai;
+        if (u.year != y || u.month != mo || u.day != d || u.hour * 60 + u.minute != 1438 || u.secondMs != 20000 ||
+            t.year != ty || t.month != tmo || t.day != td || t.hour + t.minute + t.secondMs != 0 || n.gpsMinusUtc != 81)
+            FAIL() << "day " << J << ": utc " << text(u) << ", tai " << text(t) << "; classic " << y << "/" << mo << "/"
+                   << d << " and " << ty << "/" << tmo << "/" << td;
+    };
+    for (std::int64_t J = 4; J < 2900000; ++J) // every day to the year 3227
+        check(J);
+    for (std::int64_t J = 6000000; J < 536799990; J += 997)
+        check(J);
+    check(536799999);
 }
 
 } // namespace
