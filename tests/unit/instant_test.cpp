@@ -14,6 +14,7 @@
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
+#include "timelib/time_converter.h"
 #include "timelib/time_records.h"
 #include "unit_support.h"
 
@@ -259,6 +260,33 @@ TEST_F(PublishedTable, FieldsOutOfRangeCarry)
         ASSERT_TRUE(timelib::notationsFromUtc(c.ey, c.emo, c.ed, c.eh, c.emi, c.es, e));
         EXPECT_EQ(text(n.utc), text(e.utc));
         EXPECT_EQ(gpsMsOf(n), gpsMsOf(e)) << text(e.utc);
+    }
+}
+
+// Before 1972: across each step of TAI-UTC at a midnight (the start of the history at 1961-01-01,
+// 1.422818 s up from 0; the 0.1 s steps up and down; 0.107758 s up at 1972-01-01) consecutive GPS
+// milliseconds have labels that only grow (23:59:60.xxx for the steps up), and come back as they went.
+TEST_F(PublishedTable, DriftEraStepsConvertBothWays)
+{
+    const double steps[] = {2437300.5, 2437512.5, 2438334.5, 2438486.5, 2438639.5, 2438761.5,
+                            2438820.5, 2438942.5, 2439004.5, 2439887.5, 2441317.5};
+    for (const double jd : steps) {
+        const std::int64_t midnight = static_cast<std::int64_t>(jd + 0.5) * kMsPerDay;
+        const std::int64_t gpsEpochTai = 2444245 * kMsPerDay + 19000;
+        const std::int64_t first = midnight - 2000 - gpsEpochTai; // TAI-UTC is under 10 s
+        std::int64_t previousKey = INT64_MIN;
+        int inserted = 0;
+        for (std::int64_t gps = first; gps < first + 14000; ++gps) {
+            const Notations n = fromGpsMs(gps);
+            const std::int64_t key = (n.utc.year * 10000 + n.utc.month * 100 + n.utc.day) * 100000000LL +
+                                     n.utc.hour * 3600000 + n.utc.minute * 60000 + n.utc.secondMs;
+            ASSERT_GT(key, previousKey) << text(n.utc);
+            previousKey = key;
+            inserted += n.utc.secondMs >= 60000;
+            ASSERT_EQ(gpsMsOf(fromLabel(n.utc)), gps) << text(n.utc);
+        }
+        const double before = timelib::taiMinusUtc(std::nextafter(jd, 0.0)), after = timelib::taiMinusUtc(jd);
+        EXPECT_EQ(inserted, after > before ? static_cast<int>(std::ceil((after - before) * 1000 - 1e-6)) : 0) << jd;
     }
 }
 
