@@ -1,16 +1,16 @@
 // Every notation of one instant, in integer milliseconds.
 //
-// An instant is held as two counts of milliseconds since 0h of day number 0 (Julian date -0.5): the
-// UTC label as a day number and the milliseconds into that day (86400000 and more only inside an
-// inserted second), and the TAI count. GPS is TAI - 19 s exactly. The input is rounded to the
-// millisecond once, on its own scale; everything else follows by integer arithmetic, with TAI-UTC
-// from taiMinusUtc. Only the offsets of the drift era before 1972, which are not whole milliseconds,
-// bring a second rounding: the other scale is rounded once from the unrounded input plus the offset.
+// An instant is held as two counts of milliseconds from 0h of day number 0 (Julian date -0.5): the
+// UTC label, as a day number and the milliseconds into that day (86400000 and more only inside an
+// inserted second), and TAI. GPS is TAI - 19 s exactly. The input is rounded to the millisecond once,
+// on its own scale; everything else follows by integer arithmetic, with TAI-UTC from taiMinusUtc.
+// Only the offsets of the drift era before 1972, which are not whole milliseconds, need more: the
+// other scale is then rounded once from the unrounded input plus the offset.
 #include "timelib/instant.h"
 
 #include <cmath>
+#include <cstring>
 
-#include "timelib/day_number.h"
 #include "timelib/extended.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
@@ -32,6 +32,7 @@ constexpr int64_t kBdsEpochGpsMs = 1356 * kMsPerWeek + 14000; // 2006-01-01 0h B
 constexpr int64_t kBdsMinusGpsMs = -14000;
 constexpr int64_t kGalileoWeekShift = 1024;
 constexpr int64_t kInsertedStartMs = kMsPerDay - 60000; // 23:59 of the day
+constexpr Extended kPerMs = 1.0L / kMsPerDay;           // for the Julian dates of look-ups only
 
 // jdE8 = (count - 12 h) * 1e8 / 86400000 = (count - 12 h) * 125 / 108. The product fits 64 bits for
 // every supported instant (a few days of margin for the offsets between the scales).
@@ -44,12 +45,30 @@ int64_t floorDiv(int64_t a, int64_t b) // b > 0
     return q;
 }
 
+// x rounded to an integer, ties to even, |x| < 2^62: nearbyint in the default rounding mode, so for
+// an exact x (a double times 1000) the correctly rounded value. Adding 1.5 * 2^63 leaves no fraction
+// bits in the 64-bit significand, which then holds the integer: no call into the maths library and no
+// change of the x87 control word.
+int64_t nearestOf(Extended x)
+{
+    static_assert(sizeof(Extended) >= 10, "x87 extended format");
+    const Extended shifted = x + 0x1.8p63L;
+    std::uint64_t significand;
+    std::memcpy(&significand, &shifted, sizeof significand); // the low 8 bytes: the significand
+    return static_cast<int64_t>(significand - 0xC000000000000000u);
+}
+
+int64_t floorOf(Extended x)
+{
+    const int64_t n = nearestOf(x);
+    return static_cast<Extended>(n) > x ? n - 1 : n;
+}
+
 // base + r rounded to the nearest integer, ties to even; r is small, so its floor and fraction are exact.
 int64_t roundAdd(int64_t base, Extended r)
 {
-    const Extended f = std::floor(r);
-    const int64_t whole = static_cast<int64_t>(f);
-    const Extended fraction = r - f;
+    const int64_t whole = floorOf(r);
+    const Extended fraction = r - static_cast<Extended>(whole);
     if (fraction > 0.5L) return base + whole + 1;
     if (fraction < 0.5L) return base + whole;
     return ((base + whole) & 1) == 0 ? base + whole : base + whole + 1;
@@ -63,52 +82,70 @@ int64_t divRound(int64_t n, int64_t d)
     return q;
 }
 
-// A count plus the exact millisecond value of an offset: base + offsetMs, rounded once with the
-// remainder rest of the unrounded input (in [-0.5, 0.5]). Whole-millisecond offsets are exact and
-// leave the input as rounded. newRest: what the unrounded sum lies beyond the result.
-int64_t addOffset(int64_t base, Extended offsetMs, Extended rest, Extended& newRest)
+Extended msOf(double seconds) { return static_cast<Extended>(seconds) * 1000; } // exact
+
+// Whether an offset in seconds is a whole number of milliseconds, exactly; ms is that number.
+bool wholeMs(double seconds, int64_t& ms)
 {
-    const Extended whole = std::floor(offsetMs);
-    if (whole == offsetMs) {
-        newRest = rest;
-        return base + static_cast<int64_t>(whole);
-    }
-    const Extended r = rest + (offsetMs - whole);
-    const int64_t sum = roundAdd(base + static_cast<int64_t>(whole), r);
-    newRest = r - static_cast<Extended>(sum - base - static_cast<int64_t>(whole));
-    return sum;
-}
-int64_t addOffset(int64_t base, Extended offsetMs, Extended rest)
-{
-    Extended ignored;
-    return addOffset(base, offsetMs, rest, ignored);
+    const double approx = seconds * 1000;
+    if (!(approx > -1e15 && approx < 1e15)) return false;
+    ms = static_cast<int64_t>(approx);
+    return static_cast<Extended>(ms) == msOf(seconds);
 }
 
-Extended msOf(double seconds) { return static_cast<Extended>(seconds) * 1000; } // exact
+// base + sign * offset, the offset in seconds, rounded once with the remainder rest of the unrounded
+// input (in [-0.5, 0.5] ms). A whole-millisecond offset is exact and leaves the input as rounded.
+// newRest: how far the unrounded sum lies beyond the result.
+int64_t shift(int64_t base, int sign, double offset, Extended rest, Extended& newRest)
+{
+    int64_t ms;
+    if (wholeMs(offset, ms)) {
+        newRest = rest;
+        return base + sign * ms;
+    }
+    const Extended offsetMs = sign * msOf(offset);
+    const int64_t whole = floorOf(offsetMs);
+    const Extended r = rest + (offsetMs - static_cast<Extended>(whole));
+    const int64_t sum = roundAdd(base + whole, r);
+    newRest = r - static_cast<Extended>(sum - base - whole);
+    return sum;
+}
+int64_t shift(int64_t base, int sign, double offset, Extended rest)
+{
+    Extended ignored;
+    return shift(base, sign, offset, rest, ignored);
+}
 
 // Julian date of a UTC label that lies before the day's end (msOfDay in [0, 86400000)), kept
 // below the next midnight: a time just short of midnight does not round up to it in a double.
 double labelJd(int64_t day, Extended msOfDay)
 {
-    const double jd = toDouble((static_cast<Extended>(day) - 0.5L) + msOfDay / static_cast<Extended>(kMsPerDay));
+    const double jd = toDouble((static_cast<Extended>(day) - 0.5L) + msOfDay * kPerMs);
     const double next = static_cast<double>(day) + 0.5;
     return jd < next ? jd : std::nextafter(next, 0.0);
 }
 
-// TAI-UTC in force at the UTC label count (not in an inserted second).
+// TAI-UTC in force at a UTC label count (not in an inserted second).
+double offsetAt(int64_t count)
+{
+    const int64_t day = floorDiv(count, kMsPerDay);
+    return taiMinusUtc(labelJd(day, static_cast<Extended>(count - day * kMsPerDay)));
+}
 double offsetAt(Extended count)
 {
-    const Extended whole = std::floor(count);
-    const int64_t w = static_cast<int64_t>(whole);
+    const int64_t w = floorOf(count);
     const int64_t day = floorDiv(w, kMsPerDay);
-    return taiMinusUtc(labelJd(day, static_cast<Extended>(w - day * kMsPerDay) + (count - whole)));
+    return taiMinusUtc(labelJd(day, static_cast<Extended>(w - day * kMsPerDay) + (count - static_cast<Extended>(w))));
 }
 
 // TAI-UTC just before and from the midnight at the start of day number day.
 struct Midnight {
     double before, after;
     // The step in milliseconds to the microsecond: the drift steps of 0.1 s are not exact in binary.
-    Extended stepMs() const { return std::nearbyint((static_cast<Extended>(after) - before) * 1000000) / 1000; }
+    Extended stepMs() const
+    {
+        return static_cast<Extended>(nearestOf((static_cast<Extended>(after) - before) * 1000000)) / 1000;
+    }
     // Whether the day before ends with an inserted interval 23:59:60.000 and on, the step long: a
     // step of TAI-UTC up by a millisecond or more (less is the rounding of the drift before 1972).
     bool inserts() const { return stepMs() >= 1; }
@@ -119,34 +156,64 @@ Midnight midnightOf(int64_t day)
     return {taiMinusUtc(std::nextafter(jd, 0.0)), taiMinusUtc(jd)};
 }
 
+// The day number of a date, the integral Julian date of its noon: the steps of calendarToJd, in 32
+// bits with truncating division, so that a date gives the day the classic conversions give it (for
+// years before 0 that is up to 3 days from the exact calendar; fields out of range carry over).
+// Defined for the dates dayNumberFits accepts.
+int dayNumber(int Y, int M, int D)
+{
+    const int a = (M + 9) / 12;
+    const int b = (7 * (Y + a)) / 4;
+    const int p = (M - 9) / 7;
+    const int g = (3 * ((Y + p) / 100 + 1)) / 4;
+    const int k = (275 * M) / 9;
+    return 367 * Y - b - g + k + D + 1721029;
+}
+
 struct Civil {
     int64_t year;
     int month, day;
 };
 
-// Fliegel and Van Flandern, with truncating division as in jdToCalendar (exact for day numbers >= 0).
-Civil civilOf(int64_t J)
+// Fliegel and Van Flandern, in 32-bit integers with truncating division as in jdToCalendar: exact
+// for day numbers from 0 to 536802342, which cover every supported instant on either scale.
+Civil civilOf(int64_t day)
 {
-    int64_t L = J + 68569;
-    const int64_t N = (4 * L) / 146097;
+    const int J = static_cast<int>(day);
+    int L = J + 68569;
+    const int N = (4 * L) / 146097;
     L = L - (146097 * N + 3) / 4;
-    const int64_t I = (4000 * (L + 1)) / 1461001;
+    const int I = (4000 * (L + 1)) / 1461001;
     L = L - (1461 * I) / 4 + 31;
-    const int64_t K = (80 * L) / 2447;
+    const int K = (80 * L) / 2447;
     Civil c;
-    c.day = static_cast<int>(L - (2447 * K) / 80);
+    c.day = L - (2447 * K) / 80;
     L = K / 11;
-    c.month = static_cast<int>(K + 2 - 12 * L);
+    c.month = K + 2 - 12 * L;
     c.year = 100 * (N - 49) + I + L;
     return c;
 }
 
 bool isLeapYear(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 
-int dayOfYearOf(const Civil& c)
+constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+int dayOfYearOf(const Civil& c) { return kDaysBefore[c.month - 1] + c.day + (c.month > 2 && isLeapYear(c.year)); }
+
+Civil nextDay(Civil c)
 {
-    static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    return kBefore[c.month - 1] + c.day + (c.month > 2 && isLeapYear(c.year) ? 1 : 0);
+    if (c.day < kDaysIn[c.month - 1] + (c.month == 2 && isLeapYear(c.year))) {
+        ++c.day;
+    } else if (c.month < 12) {
+        ++c.month;
+        c.day = 1;
+    } else {
+        ++c.year;
+        c.month = 1;
+        c.day = 1;
+    }
+    return c;
 }
 
 // Calendar fields of a day and the milliseconds into it (from 86400000 on: second 60 of 23:59).
@@ -188,12 +255,13 @@ void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Nota
     out.jdE8 = divRound((posix - kMsPerDay / 2) * 125, 108);
 
     const int64_t taiDay = floorDiv(taiMs, kMsPerDay);
-    out.tai = calendarOf(civilOf(taiDay), taiMs - taiDay * kMsPerDay);
+    const Civil taiDate = taiDay == utcDay ? date : taiDay == utcDay + 1 ? nextDay(date) : civilOf(taiDay);
+    out.tai = calendarOf(taiDate, taiMs - taiDay * kMsPerDay);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(offset) - 19);
 
     out.dayOfWeek = static_cast<int>(out.gpsMs / kMsPerDay);
-    out.week10bit = out.gpsWeek - floorDiv(out.gpsWeek, 1024) * 1024;
     out.rollovers = floorDiv(out.gpsWeek, 1024);
+    out.week10bit = out.gpsWeek - out.rollovers * 1024;
     out.galWeek = out.gpsWeek - kGalileoWeekShift;
     out.galMs = out.gpsMs;
     const int64_t bds = gps + kBdsMinusGpsMs - (kBdsEpochGpsMs + kBdsMinusGpsMs);
@@ -201,13 +269,36 @@ void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Nota
     out.bdsMs = bds - out.bdsWeek * kMsPerWeek;
 }
 
+void fillLabel(int64_t label, int64_t tai, double offset, Notations& out)
+{
+    const int64_t day = floorDiv(label, kMsPerDay);
+    fill(day, label - day * kMsPerDay, tai, offset, out);
+}
+
 // The UTC label of the TAI count tai (rest: the unrounded input's remainder in milliseconds).
+//
+// The label u solves u + offset(u) = tai. Take the offset at tai itself, then at the estimate, and
+// once more: where it settles, the label is found. Where it does not, the offset drifts (before
+// 1972; the third estimate is then good to far below a microsecond) or steps between the estimates;
+// a midnight where TAI-UTC steps up, between them or where the label rounds up to it, holds an
+// inserted second.
 void fromTai(int64_t tai, Extended rest, Notations& out)
 {
-    // The label u solves u + offset(u) = tai. Try the offset at tai itself, then at the estimate, and
-    // once more: where it settles, the label is found; where it does not, tai falls into a step.
+    // Whole-millisecond offsets (every one from 1972 on): integers throughout.
+    const double o1 = offsetAt(tai);
+    int64_t ms;
+    if (wholeMs(o1, ms)) {
+        const int64_t u1 = tai - ms;
+        const double o2 = offsetAt(u1);
+        if (o2 == o1) return fillLabel(u1, tai, o1, out);
+        if (wholeMs(o2, ms)) {
+            const int64_t u2 = tai - ms;
+            const double o3 = offsetAt(u2);
+            if (o3 == o2) return fillLabel(u2, tai, o2, out);
+        }
+    }
+
     const Extended t = static_cast<Extended>(tai);
-    const double o1 = offsetAt(t);
     const Extended u1 = t - msOf(o1);
     const double o2 = offsetAt(u1);
     double applied = o2;
@@ -215,33 +306,26 @@ void fromTai(int64_t tai, Extended rest, Notations& out)
         const Extended u2 = t - msOf(o2);
         const double o3 = offsetAt(u2);
         if (o3 != o2) {
-            // Not settled: the offset drifts (before 1972; the third estimate is good to far below a
-            // microsecond) or steps between the estimates. A midnight where TAI-UTC steps up, between
-            // them or where the label rounds up to it, holds an inserted second.
             applied = o3;
             const Extended lo = u1 < u2 ? u1 : u2, hi = u1 < u2 ? u2 : u1;
-            const int64_t day = floorDiv(static_cast<int64_t>(std::floor(lo)), kMsPerDay) + 1;
+            const int64_t day = floorDiv(floorOf(lo), kMsPerDay) + 1;
             if (static_cast<Extended>(day * kMsPerDay) <= hi + 1) { // 1: the input's rest and the rounding
                 const Midnight m = midnightOf(day);
                 if (m.inserts()) {
-                    const int64_t into = addOffset(tai, -msOf(m.before), rest) - day * kMsPerDay;
-                    if (into >= 0 && static_cast<Extended>(into) < m.stepMs()) {
-                        fill(day - 1, kMsPerDay + into, tai, m.before, out);
-                        return;
-                    }
+                    const int64_t into = shift(tai, -1, m.before, rest) - day * kMsPerDay;
+                    if (into >= 0 && static_cast<Extended>(into) < m.stepMs())
+                        return fill(day - 1, kMsPerDay + into, tai, m.before, out);
                     applied = into < 0 ? m.before : m.after;
                 }
             }
         }
     }
-    const int64_t label = addOffset(tai, -msOf(applied), rest);
-    const int64_t labelDay = floorDiv(label, kMsPerDay);
-    fill(labelDay, label - labelDay * kMsPerDay, tai, applied, out);
+    fillLabel(shift(tai, -1, applied, rest), tai, applied, out);
 }
 
 // From a UTC label: day number, minutes from its 0h (hour * 60 + minute, any value) and the second
 // in milliseconds as rounded, rest being the unrounded second's remainder in milliseconds.
-bool fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, Notations& out)
+void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, Notations& out)
 {
     const int64_t carry = floorDiv(minutes, 1440);
     day += carry;
@@ -253,29 +337,23 @@ bool fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, No
         if (m.inserts()) {
             const int64_t msOfDay = kInsertedStartMs + secondMs;
             Extended taiRest;
-            const int64_t tai = addOffset(day * kMsPerDay + msOfDay, msOf(m.before), rest, taiRest);
-            if (static_cast<Extended>(secondMs - 60000) < m.stepMs()) {
-                fill(day, msOfDay, tai, m.before, out);
-            } else {
-                fromTai(tai, taiRest, out); // past the inserted second (23:59:60.9996 rounded): the next day
-            }
-            return true;
+            const int64_t tai = shift(day * kMsPerDay + msOfDay, 1, m.before, rest, taiRest);
+            if (static_cast<Extended>(secondMs - 60000) < m.stepMs()) return fill(day, msOfDay, tai, m.before, out);
+            return fromTai(tai, taiRest, out); // past the inserted second (23:59:60.9996 rounded): the next day
         }
     }
     const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
-    const int64_t labelDay = floorDiv(label, kMsPerDay);
-    const double offset = offsetAt(static_cast<Extended>(label));
-    fill(labelDay, label - labelDay * kMsPerDay, addOffset(label, msOf(offset), rest), offset, out);
-    return true;
+    const double offset = offsetAt(label);
+    fillLabel(label, shift(label, 1, offset, rest), offset, out);
 }
 
 // The second in milliseconds, rounded once, and the unrounded remainder.
 int64_t roundSecond(double second, Extended& rest)
 {
     const Extended x = msOf(second);
-    const Extended r = std::nearbyint(x);
-    rest = x - r;
-    return static_cast<int64_t>(r);
+    const int64_t r = nearestOf(x);
+    rest = x - static_cast<Extended>(r);
+    return r;
 }
 
 } // namespace
@@ -294,7 +372,8 @@ bool notationsFromUtc(int year, int month, int day, int hour, int minute, double
     if (!std::isfinite(second) || !calendarSupported(year, month, day, hour, minute, second)) return false;
     Extended rest;
     const int64_t secondMs = roundSecond(second, rest);
-    return fromLabel(dayNumber<int>(year, month, day), static_cast<int64_t>(hour) * 60 + minute, secondMs, rest, out);
+    fromLabel(dayNumber(year, month, day), static_cast<int64_t>(hour) * 60 + minute, secondMs, rest, out);
+    return true;
 }
 
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out)
@@ -307,25 +386,26 @@ bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, doubl
     if (!std::isfinite(secondsOfYear) || !shuttleSupported(year, secondsOfYear)) return false;
     Extended rest;
     const int64_t secondMs = roundSecond(second, rest);
-    const int64_t day = static_cast<int64_t>(dayNumber<int>(year - 1, 12, 31)) + dayOfYear;
-    return fromLabel(day, static_cast<int64_t>(hour) * 60 + minute, secondMs, rest, out);
+    const int64_t day = static_cast<int64_t>(dayNumber(year - 1, 12, 31)) + dayOfYear;
+    fromLabel(day, static_cast<int64_t>(hour) * 60 + minute, secondMs, rest, out);
+    return true;
 }
 
 bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out)
 {
     const int64_t carry = floorDiv(nanoseconds, 1000000000);
     const int64_t ns = nanoseconds - carry * 1000000000;
-    // Range test before any product can overflow: Julian dates 4 to 536800000.
+    // Julian dates 4 to 536800000, tested before any product can overflow.
     constexpr int64_t kMinSeconds = (4 - kUnixEpochDay) * 86400 + 43200;
     constexpr int64_t kMaxSeconds = (static_cast<int64_t>(kMaxSupportedJd) - kUnixEpochDay) * 86400 + 43200;
     if (seconds < kMinSeconds - carry || seconds > kMaxSeconds - carry) return false;
     const int64_t ms = divRound(ns, 1000000);
     const Extended rest = static_cast<Extended>(ns - ms * 1000000) / 1000000;
     const int64_t label = (seconds + carry) * 1000 + ms + kUnixEpochMs;
-    if (label < 4 * kMsPerDay + kMsPerDay / 2 || label > static_cast<int64_t>(kMaxSupportedJd) * kMsPerDay + kMsPerDay / 2)
-        return false;
+    if (label > (kMaxSeconds + kUnixEpochDay * 86400) * 1000) return false; // rounded up past the end
     const int64_t day = floorDiv(label, kMsPerDay);
-    return fromLabel(day, 0, label - day * kMsPerDay, rest, out);
+    fromLabel(day, 0, label - day * kMsPerDay, rest, out);
+    return true;
 }
 
 } // namespace timelib

@@ -1,18 +1,44 @@
 // Every notation of one instant at once, at a resolution of one millisecond, with UTC labels that
 // are right across leap seconds (23:59:60 during an inserted second).
 //
-// The instant is rounded to the millisecond once, on the scale of the input (GPS for a GPS week and
-// seconds, UTC for a calendar or day-of-year time), and every field is derived from that one value,
-// so the fields agree with one another and a time never shows second 60 outside an inserted second.
-// TAI-UTC comes from the run's leap-second table (see leap_source.h), as for the classic conversions.
+// Rounding. The instant is rounded to the millisecond once, on the scale of the input (GPS for a GPS
+// week and seconds, UTC for a calendar or day-of-year time, ties to even: the digits printf("%.3f")
+// gives), and every field is derived from that one value by integer arithmetic, so the fields agree
+// with one another and carry at the printed precision: 59.9996 s is the next minute, and no field
+// shows second 60 outside an inserted second. From 1972 on TAI-UTC is a whole number of seconds and
+// every field is exact. Before 1972 TAI-UTC drifts by fractions of a millisecond; the other scale is
+// then rounded once from the unrounded input plus the offset.
+//
+// Leap seconds. TAI-UTC comes from the run's leap-second table (taiMinusUtc; see leap_source.h for
+// where the table comes from), the built-in history before its first entry, 0 before 1961.
+// - A UTC day whose next midnight has TAI-UTC stepped up by S (1 s for every step from 1972 to
+//   2017) ends with a minute of 60 + S seconds: 23:59:60.000 to 23:59:60.999 is the inserted second,
+//   GPS week 1930, 17.5 s is 2016-12-31 23:59:60.500, and the label 2016-12-31 23:59:60.5 is GPS
+//   1930, 17.500 s. Throughout it TAI-UTC is the value before the step. Every millisecond across
+//   every step has one label and back: GPS -> UTC -> GPS is the identity.
+// - A label of that minute beyond 60 + S (23:59:60.9996, rounded to 61.000) runs on into the next
+//   day: 23:59:61 is 00:00:00 of the next day.
+// - On other days second 60 and beyond carries into the next minute as the classic arithmetic does
+//   (2026-12-31 23:59:60.5 is 2027-01-01 00:00:00.500), and so do all fields out of range: month 13,
+//   day 0, hour 24, minute -1 carry over into the neighbouring units exactly as the classic
+//   conversions' day numbers do.
+// - The drift era 1961-1971: the steps of +0.1 s (1963-11-01, 1964-04-01, 1964-09-01, 1965-01-01,
+//   1965-03-01, 1965-07-01, 1965-09-01) and the +0.107758 s at 1972-01-01 are inserted intervals in
+//   the same way (23:59:60.000 to 23:59:60.099, or 60.107), as in ERFA's UTC <-> TAI conversions.
+//   Where TAI-UTC stepped down (-0.05 s at 1961-08-01, -0.1 s at 1968-02-01) the last labels of the
+//   day before have no instant of their own: such a label counts on with the day's offset (TAI is
+//   the label plus that offset), and a GPS time there reads as the label after midnight.
+//
+// Range: the instants the classic programs accept (supported_range.h: Julian dates 4 to 536800000 on
+// the input's scale, day numbers within 32 bits); finite values only.
 #pragma once
 
 #include <cstdint>
 
 namespace timelib {
 
-// A calendar date and time of day; second in milliseconds, [0, 60000), up to 60999 only inside an
-// inserted second.
+// A calendar date and time of day; second in milliseconds, [0, 60000), from 60000 on only inside an
+// inserted interval (60000 to 60999 for an inserted second).
 struct CalendarMs {
     std::int64_t year;
     int month, day, hour, minute;
@@ -20,23 +46,34 @@ struct CalendarMs {
 };
 
 struct Notations {
-    // GPS week and milliseconds of week in [0, 604800000), the week carried.
+    // GPS week and milliseconds of week in [0, 604800000), the week carried (weeks before the GPS
+    // epoch are negative, with the milliseconds of week still in range).
     std::int64_t gpsWeek;
     std::int64_t gpsMs;
-    CalendarMs utc;            // UTC calendar date and time
-    int dayOfYear;             // of the UTC date, 1 January is 1
-    std::int64_t jdE8;         // Julian date of the UTC instant in units of 1e-8 day, rounded to nearest
-    std::int64_t shuttleYear;  // the UTC year
-    std::int64_t shuttleMs;    // milliseconds since 0h UTC of 31 December of the previous year
-    std::int64_t unixMs;       // POSIX time in milliseconds (an inserted second reads as the one after it)
-    CalendarMs tai;            // TAI calendar date and time
-    double gpsMinusUtc;        // seconds applied between the scales (TAI-UTC - 19)
-    int dayOfWeek;             // day of the GPS week, 0 = Sunday
-    std::int64_t week10bit;    // broadcast 10-bit week number, 0 to 1023
-    std::int64_t rollovers;    // how many times the 10-bit week has wrapped
-    std::int64_t galWeek;      // Galileo system time: week and milliseconds of week
+    CalendarMs utc; // UTC calendar date and time (23:59:60.xxx inside an inserted second)
+    int dayOfYear;  // of the UTC date, 1 January is 1
+    // Julian date of the UTC instant in units of 1e-8 day, rounded to nearest (ties to even): the plain
+    // Julian date 2440587.5 + unixMs / 86400000, so during an inserted second the date of the second
+    // after it (as POSIX time does). ERFA's own UTC Julian date is a quasi-JD that stretches a leap
+    // second's day to 86401 s; this is not that. MJD = jdE8 - 240000050000000 in the same units.
+    std::int64_t jdE8;
+    std::int64_t shuttleYear; // the UTC year
+    // Milliseconds since 0h UTC of 31 December of the previous year, counted by the labels as the
+    // POSIX count is: an inserted second is 86400000 to 86400999 ms after the 0h of its day.
+    std::int64_t shuttleMs;
+    // POSIX time in milliseconds: days * 86400000 + the label's milliseconds of day, so an inserted
+    // second reads as the second after it.
+    std::int64_t unixMs;
+    CalendarMs tai;     // TAI calendar date and time: GPS + 19 s exactly, no leap seconds
+    double gpsMinusUtc; // seconds applied between the scales: TAI-UTC - 19 (in an inserted second, the value before the step)
+    int dayOfWeek;      // day of the GPS week, 0 = Sunday
+    std::int64_t week10bit; // broadcast 10-bit week number: gpsWeek mod 1024, 0 to 1023
+    std::int64_t rollovers; // how many times the 10-bit week has wrapped: floor(gpsWeek / 1024)
+    std::int64_t galWeek;   // Galileo system time: GPS week - 1024 and the GPS milliseconds of week
     std::int64_t galMs;
-    std::int64_t bdsWeek;      // BeiDou time (GPS - 14 s, week 0 from 2006-01-01): week and milliseconds
+    // BeiDou time, GPS - 14 s, week 0 from 2006-01-01 0h BDT (GPS week 1356, 14 s): week and
+    // milliseconds of week, carried.
+    std::int64_t bdsWeek;
     std::int64_t bdsMs;
 };
 
@@ -44,8 +81,10 @@ struct Notations {
 // (Julian dates 4 to 536800000 on the input's own scale) or a value is not finite.
 bool notationsFromGps(int week, double seconds, Notations& out);
 bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out);
+// dayOfYear 1 is 1 January; 0 is 31 December of the year before, and days past the year's end carry over.
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out);
-// POSIX seconds and nanoseconds, as the system clock gives them (for "now").
+// POSIX seconds and nanoseconds, as the system clock gives them (for "now"): a UTC time of its own,
+// rounded to the millisecond; never inside an inserted second.
 bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out);
 
 } // namespace timelib

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "timelib/day_number.h"
 #include "timelib/extended.h"
 
 namespace timelib {
@@ -13,6 +12,17 @@ namespace {
 
 // The seconds threshold of the carry: 1e-9 s short of a whole minute.
 constexpr double kSecondCarry = 59.999999999;
+
+template <typename Int>
+Int dayNumber(Int Y, Int M, Int D)
+{
+    const Int a = (M + 9) / 12;
+    const Int b = (7 * (Y + a)) / 4;
+    const Int p = (M - 9) / 7;
+    const Int g = (3 * ((Y + p) / 100 + 1)) / 4;
+    const Int k = (275 * M) / 9;
+    return 367 * Y - b - g + k + D + 1721029;
+}
 
 bool fits(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 

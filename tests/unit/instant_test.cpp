@@ -14,6 +14,8 @@
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
+#include "timelib/time_converter.h"
+#include "timelib/time_records.h"
 #include "unit_support.h"
 
 namespace {
@@ -71,30 +73,42 @@ std::string text(const long long (&c)[6])
     return buf;
 }
 
-// The run's table is the complete published one, given in memory, as the programs' own fallback.
-class PublishedTable : public unit::LeapStateTest {
+// Loads the run's table from entries in memory, no file, and puts the table back afterwards.
+class EntriesInMemory : public unit::LeapStateTest {
 protected:
-    void SetUp() override
+    void load(const timelib::LeapEntry* entries, int count)
     {
-        unit::LeapStateTest::SetUp();
         timelib::LeapTable& table = timelib::leapTable();
         table.entryCount = 0;
         table.loadTried = 0;
         timelib::LeapOptions options;
         options.files = nullptr;
         options.fileCount = 0;
-        options.entries = timelib::publishedLeapEntries(options.entryCount);
+        options.entries = entries;
+        options.entryCount = count;
         options.whenMissing = timelib::MissingTable::builtInSilently;
         options.classicMessages = false;
         options.reporter = nullptr;
         ASSERT_TRUE(timelib::setLeapOptions(options));
-        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, options.entryCount);
+        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, count);
     }
     void TearDown() override
     {
         timelib::leapTable().loadTried = 0;
         timelib::setLeapOptions(timelib::LeapOptions{});
         unit::LeapStateTest::TearDown();
+    }
+};
+
+// The run's table is the complete published one, as the programs' own fallback.
+class PublishedTable : public EntriesInMemory {
+protected:
+    void SetUp() override
+    {
+        EntriesInMemory::SetUp();
+        int count = 0;
+        const timelib::LeapEntry* entries = timelib::publishedLeapEntries(count);
+        load(entries, count);
     }
 };
 
@@ -249,6 +263,33 @@ TEST_F(PublishedTable, FieldsOutOfRangeCarry)
     }
 }
 
+// Before 1972: across each step of TAI-UTC at a midnight (the start of the history at 1961-01-01,
+// 1.422818 s up from 0; the 0.1 s steps up and down; 0.107758 s up at 1972-01-01) consecutive GPS
+// milliseconds have labels that only grow (23:59:60.xxx for the steps up), and come back as they went.
+TEST_F(PublishedTable, DriftEraStepsConvertBothWays)
+{
+    const double steps[] = {2437300.5, 2437512.5, 2438334.5, 2438486.5, 2438639.5, 2438761.5,
+                            2438820.5, 2438942.5, 2439004.5, 2439887.5, 2441317.5};
+    for (const double jd : steps) {
+        const std::int64_t midnight = static_cast<std::int64_t>(jd + 0.5) * kMsPerDay;
+        const std::int64_t gpsEpochTai = 2444245 * kMsPerDay + 19000;
+        const std::int64_t first = midnight - 2000 - gpsEpochTai; // TAI-UTC is under 10 s
+        std::int64_t previousKey = INT64_MIN;
+        int inserted = 0;
+        for (std::int64_t gps = first; gps < first + 14000; ++gps) {
+            const Notations n = fromGpsMs(gps);
+            const std::int64_t key = (n.utc.year * 10000 + n.utc.month * 100 + n.utc.day) * 100000000LL +
+                                     n.utc.hour * 3600000 + n.utc.minute * 60000 + n.utc.secondMs;
+            ASSERT_GT(key, previousKey) << text(n.utc);
+            previousKey = key;
+            inserted += n.utc.secondMs >= 60000;
+            ASSERT_EQ(gpsMsOf(fromLabel(n.utc)), gps) << text(n.utc);
+        }
+        const double before = timelib::taiMinusUtc(std::nextafter(jd, 0.0)), after = timelib::taiMinusUtc(jd);
+        EXPECT_EQ(inserted, after > before ? static_cast<int>(std::ceil((after - before) * 1000 - 1e-6)) : 0) << jd;
+    }
+}
+
 // Where TAI-UTC stepped down (1961-08-01, 1968-02-01) the last 50 or 100 ms of the day before have
 // no instant of their own: such a label counts on with that day's offset, and a GPS time there
 // reads as the label after midnight.
@@ -302,6 +343,54 @@ TEST_F(PublishedTable, InputsOutsideTheSupportedRangeAreRefused)
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, LONG_MAX, n));
     EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n)); // JD 3.5
     EXPECT_TRUE(timelib::notationsFromUnix(-210866414400, 0, n));  // JD 4
+}
+
+// A date gives the day number the classic records give it, fields out of range and years before 0
+// included; a day number gives the date the classic jdToCalendar gives it, on both scales (a table of
+// 100 s makes TAI run into the next day from 23:58:20 UTC).
+class ClassicCalendar : public EntriesInMemory {
+protected:
+    void SetUp() override
+    {
+        EntriesInMemory::SetUp();
+        static const timelib::LeapEntry kHundredSeconds[] = {{0.0, 100.0}, {1.0, 100.0}};
+        load(kHundredSeconds, 2);
+    }
+};
+
+TEST_F(ClassicCalendar, DatesAndDayNumbersAgreeWithTheRecords)
+{
+    std::mt19937_64 rng(9);
+    std::uniform_int_distribution<int> year(-4700, 20000), month(-30, 40), day(-400, 400);
+    for (int i = 0; i < 200000; ++i) {
+        const int y = year(rng), m = month(rng), d = day(rng);
+        timelib::UtcTime u;
+        u.set(y, m, d, 12, 0, 0.0); // noon: the Julian date is the day number
+        Notations n;
+        ASSERT_TRUE(timelib::notationsFromUtc(y, m, d, 12, 0, 0.0, n)) << y << "/" << m << "/" << d;
+        ASSERT_EQ(n.jdE8, static_cast<std::int64_t>(u.jd) * 100000000) << y << "/" << m << "/" << d;
+    }
+
+    auto check = [](std::int64_t J) {
+        Notations n;
+        const std::int64_t posix = (J - 2440588) * 86400 + 86300; // 23:58:20 UTC
+        ASSERT_TRUE(timelib::notationsFromUnix(posix, 0, n)) << J;
+        int y, mo, d, h, mi, ty, tmo, td;
+        double s;
+        timelib::jdToCalendar(static_cast<double>(J), 0.0, y, mo, d, h, mi, s);
+        timelib::jdToCalendar(static_cast<double>(J + 1), 0.0, ty, tmo, td, h, mi, s);
+        const CalendarMs& u = n.utc;
+        const CalendarMs& t = n.tai;
+        if (u.year != y || u.month != mo || u.day != d || u.hour * 60 + u.minute != 1438 || u.secondMs != 20000 ||
+            t.year != ty || t.month != tmo || t.day != td || t.hour + t.minute + t.secondMs != 0 || n.gpsMinusUtc != 81)
+            FAIL() << "day " << J << ": utc " << text(u) << ", tai " << text(t) << "; classic " << y << "/" << mo << "/"
+                   << d << " and " << ty << "/" << tmo << "/" << td;
+    };
+    for (std::int64_t J = 4; J < 2900000; ++J) // every day to the year 3227
+        check(J);
+    for (std::int64_t J = 6000000; J < 536799990; J += 997)
+        check(J);
+    check(536799999);
 }
 
 } // namespace
