@@ -2,13 +2,21 @@
 #include <cstdio>
 
 #include "converter_cli.h"
+#include "modern_cli.h"
+#include "notation_input.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
 using namespace timelib;
 
-int main()
+namespace {
+const cli::Notation kNotation{"dateconv", "\"YYYY/MM/DD HH:MM:SS.SSS\"", "    2026/12/23 07:30:00 (one argument or two), 2026/12/23T07:30:00\n    2026-12-23T07:30:00Z, 2026-12-23T07:30:00.250\n", cli::readCalendarInput, cli::isDateAlone};
+}
+
+int main(int argc, char** argv)
 {
+    if (argc > 1) return cli::runCommandLine(kNotation, argc, argv);
+
     TimeConverter converter;
     UtcTime utc;
     GpsTime gps;

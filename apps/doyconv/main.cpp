@@ -2,14 +2,22 @@
 #include <cstdio>
 
 #include "converter_cli.h"
+#include "modern_cli.h"
+#include "notation_input.h"
 #include "timelib/extended.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
 using namespace timelib;
 
-int main()
+namespace {
+const cli::Notation kNotation{"doyconv", "YYYY:DDD:HH:MM:SS.SSS", "    2026:357:07:30:00.25\n", cli::readDayOfYearInput, nullptr};
+}
+
+int main(int argc, char** argv)
 {
+    if (argc > 1) return cli::runCommandLine(kNotation, argc, argv);
+
     TimeConverter converter;
     ShuttleTime shuttle;
     GpsTime gps;

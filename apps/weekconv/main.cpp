@@ -2,13 +2,21 @@
 #include <cstdio>
 
 #include "converter_cli.h"
+#include "modern_cli.h"
+#include "notation_input.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
 using namespace timelib;
 
-int main()
+namespace {
+const cli::Notation kNotation{"weekconv", "WEEK/SECONDS", "    2450/286218.5\n", cli::readWeekInput, nullptr};
+}
+
+int main(int argc, char** argv)
 {
+    if (argc > 1) return cli::runCommandLine(kNotation, argc, argv);
+
     TimeConverter converter;
     GpsTime gps;
     ShuttleTime shuttle;

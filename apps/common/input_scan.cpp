@@ -1,0 +1,140 @@
+#include "input_scan.h"
+
+#include <charconv>
+#include <cstdint>
+#include <system_error>
+
+namespace cli {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithWord(const char* p, const char* end, const char* word)
+{
+    for (; *word != '\0'; ++p, ++word) {
+        if (p == end || lower(*p) != *word) return false;
+    }
+    return true;
+}
+
+const char* digitsEnd(const char* p, const char* end)
+{
+    while (p != end && isDigit(*p))
+        ++p;
+    return p;
+}
+
+} // namespace
+
+bool startsNonDecimal(const char* p, const char* end)
+{
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (startsWithWord(p, end, "nan") || startsWithWord(p, end, "inf")) return true;
+    return end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+}
+
+bool Scan::integer(int& out, const Field& field)
+{
+    if (p == end_) return refuse(Fault::missing, field);
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    const char* digits = q;
+    if (q == end_ || !isDigit(*q)) return refuse(startsNonDecimal(p, end_) ? Fault::notDecimal : Fault::notNumber, field);
+    // Accumulates up to 11 significant digits, enough to tell anything beyond 32 bits.
+    std::uint64_t value = 0;
+    bool huge = false;
+    for (; q != end_ && isDigit(*q); ++q) {
+        if (value < 100000000000ull)
+            value = value * 10 + static_cast<unsigned>(*q - '0');
+        else
+            huge = true;
+    }
+    if (q - digits == 1 && *digits == '0' && q != end_ && (*q == 'x' || *q == 'X'))
+        return refuse(Fault::notDecimal, field);
+    if (huge || value > (negative ? 2147483648ull : 2147483647ull)) return refuse(Fault::beyond32, field);
+    out = negative ? static_cast<int>(-static_cast<std::int64_t>(value)) : static_cast<int>(value);
+    p = q;
+    return true;
+}
+
+bool Scan::seconds(double& out, const Field& field)
+{
+    if (p == end_) return refuse(Fault::missing, field);
+    const char* q = p;
+    const char* number = p; // std::from_chars takes a minus sign, not a plus
+    if (*q == '+' || *q == '-') {
+        if (*q == '+') number = q + 1;
+        ++q;
+    }
+    const char* intBegin = q;
+    const char* intEnd = digitsEnd(q, end_);
+    const char* fracBegin = intEnd;
+    const char* fracEnd = intEnd;
+    if (intEnd != end_ && *intEnd == '.') {
+        fracBegin = intEnd + 1;
+        fracEnd = digitsEnd(fracBegin, end_);
+    }
+    if (intEnd == intBegin && fracEnd == fracBegin)
+        return refuse(startsNonDecimal(p, end_) ? Fault::notDecimal : Fault::notNumber, field);
+    if (intEnd - intBegin == 1 && *intBegin == '0' && fracEnd == intEnd && intEnd != end_ &&
+        (*intEnd == 'x' || *intEnd == 'X'))
+        return refuse(Fault::notDecimal, field);
+    q = fracEnd;
+    // The exponent, when digits follow the e (a bare "e" is text after the number).
+    std::int64_t exponent = 0;
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+        const char* e = q + 1;
+        const bool negativeExponent = e != end_ && *e == '-';
+        if (e != end_ && (*e == '+' || *e == '-')) ++e;
+        if (e != end_ && isDigit(*e)) {
+            for (; e != end_ && isDigit(*e); ++e) {
+                if (exponent < 100000000) exponent = exponent * 10 + (*e - '0');
+            }
+            if (negativeExponent) exponent = -exponent;
+            q = e;
+        }
+    }
+    double value = 0;
+    const std::from_chars_result r = std::from_chars(number, q, value);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double, or below its smallest subnormal: tell by the decimal
+        // magnitude of the first significant digit.
+        std::int64_t magnitude = 0;
+        const char* d = intBegin;
+        while (d != intEnd && *d == '0')
+            ++d;
+        if (d != intEnd) {
+            magnitude = intEnd - d;
+        } else {
+            for (d = fracBegin; d != fracEnd && *d == '0'; ++d)
+                --magnitude;
+        }
+        if (magnitude + exponent > 0) return refuse(Fault::outOfRange, field);
+        value = *number == '-' ? -0.0 : 0.0;
+    } else if (r.ec != std::errc() || r.ptr != q) {
+        return refuse(Fault::notNumber, field); // not reached: the grammar above is from_chars' own
+    }
+    out = value;
+    p = q;
+    return true;
+}
+
+bool Scan::separator(char c, const Field& after, const Field& next, const char* expected)
+{
+    if (p == end_) return refuse(Fault::missing, next);
+    if (*p != c) return refuse(Fault::separator, after, expected);
+    ++p;
+    return true;
+}
+
+bool Scan::finished(const Field& after)
+{
+    if (p == end_) return true;
+    return refuse(Fault::trailing, after);
+}
+
+} // namespace cli

@@ -1,0 +1,89 @@
+// Strict scanning of one input of the command-line interface: signed decimal integers of at most
+// 32 bits, decimal seconds, and the separators between them. A scan either takes every character of
+// the input or says which field went wrong and why; nothing is guessed and nothing is left over.
+#pragma once
+
+#include <cstddef>
+
+namespace cli {
+
+// A field of an input notation, as messages name it.
+struct Field {
+    const char* name;       // "week", "seconds", "day of year"
+    const char* indefinite; // "a week", "seconds", "an hour"
+};
+
+enum class Fault : unsigned char {
+    none,
+    missing,    // the input ends where the field should start
+    notNumber,  // no number where the field should start
+    separator,  // the character after the field is not the one expected
+    notDecimal, // a hexadecimal number, nan or inf
+    beyond32,   // an integer beyond the 32-bit range
+    trailing,   // text after the last field
+    outOfRange, // an instant outside the supported range, or seconds beyond the range of a double
+};
+
+// Why an input was refused: the fault, the field it concerns, and for a separator fault what was
+// expected (e.g. "\"/\"" or "a blank or T").
+struct Refusal {
+    Fault fault = Fault::none;
+    const Field* field = nullptr;
+    const char* expected = nullptr;
+};
+
+// A cursor over one input, [p, end). Each operation either consumes its part and returns true, or
+// records the refusal in why and returns false (leaving p where the fault is).
+class Scan {
+public:
+    Scan(const char* begin, const char* end, Refusal& why) : p(begin), end_(end), why_(why) {}
+
+    // An optionally signed decimal integer in the 32-bit range; leading zeros are decimal.
+    bool integer(int& out, const Field& field);
+
+    // Optionally signed decimal seconds: digits with an optional fraction ("12", "12.5", ".5", "12.")
+    // and an optional exponent ("1.5e1"). Hexadecimal numbers, nan and inf are refused. The value is
+    // the double nearest to the decimal (std::from_chars); a magnitude beyond the range of a double is
+    // refused as out of range, one below the smallest subnormal reads as zero.
+    bool seconds(double& out, const Field& field);
+
+    // The character c directly here. after names the field it follows, next the one it leads to (the
+    // input may end here: next is missing), expected how messages show c.
+    bool separator(char c, const Field& after, const Field& next, const char* expected);
+
+    // Consumes c when it comes next.
+    bool optional(char c)
+    {
+        if (p != end_ && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+
+    // Nothing left: after names the last field.
+    bool finished(const Field& after);
+
+    bool atEnd() const { return p == end_; }
+    char peek() const { return *p; } // only when !atEnd()
+
+    bool refuse(Fault fault, const Field& field, const char* expected = nullptr)
+    {
+        why_.fault = fault;
+        why_.field = &field;
+        why_.expected = expected;
+        return false;
+    }
+
+    const char* p;
+
+private:
+    const char* end_;
+    Refusal& why_;
+};
+
+// Whether [p, end) starts like a number that is not decimal: "nan", "inf" (any case, after an
+// optional sign) or "0x".
+bool startsNonDecimal(const char* p, const char* end);
+
+} // namespace cli

@@ -1,0 +1,24 @@
+// The command-line interface of the converters, for scripts and terminals: inputs as arguments,
+// "now", batches from standard input or files, and text, CSV or JSON results. The programs differ
+// only in the notation they read.
+#pragma once
+
+#include "input_scan.h"
+#include "timelib/instant.h"
+
+namespace cli {
+
+struct Notation {
+    const char* program;
+    const char* syntax;   // for the usage: "WEEK/SECONDS"
+    const char* examples; // lines of examples for the usage, each ending in a line feed
+    bool (*read)(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
+    // When set: an argument that is a date alone joins the next argument, its time of day.
+    bool (*isDateAlone)(const char* begin, const char* end);
+};
+
+// Runs the program with its arguments (argc > 1) and gives the exit status: 0 when every input
+// converted, kRefused when any input or option was refused, kWriteFailed when output failed.
+int runCommandLine(const Notation& notation, int argc, char** argv);
+
+} // namespace cli

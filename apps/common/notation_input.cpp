@@ -1,0 +1,132 @@
+#include "notation_input.h"
+
+namespace cli {
+
+namespace {
+
+const Field kWeek{"week", "a week"};
+const Field kSeconds{"seconds", "seconds"};
+const Field kYear{"year", "a year"};
+const Field kMonth{"month", "a month"};
+const Field kDay{"day", "a day"};
+const Field kDayOfYear{"day of year", "a day of year"};
+const Field kHour{"hour", "an hour"};
+const Field kMinute{"minute", "a minute"};
+const Field kSecond{"second", "a second"};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// An ISO 8601 field: digits only, no sign.
+bool unsignedField(Scan& s, int& out, const Field& field)
+{
+    if (!s.atEnd() && !isDigit(s.peek())) return s.refuse(Fault::notNumber, field);
+    return s.integer(out, field);
+}
+
+// The date part. Leaves iso set when the date is written with hyphens.
+bool readDate(Scan& s, int& year, int& month, int& day, bool& iso)
+{
+    if (!s.integer(year, kYear)) return false;
+    iso = !s.atEnd() && s.peek() == '-';
+    if (iso) {
+        return s.separator('-', kYear, kMonth, "\"-\"") && unsignedField(s, month, kMonth) &&
+               s.separator('-', kMonth, kDay, "\"-\"") && unsignedField(s, day, kDay);
+    }
+    return s.separator('/', kYear, kMonth, "\"/\" or \"-\"") && s.integer(month, kMonth) &&
+           s.separator('/', kMonth, kDay, "\"/\"") && s.integer(day, kDay);
+}
+
+bool outOfRange(Scan& s, const Field& last) { return s.refuse(Fault::outOfRange, last); }
+
+} // namespace
+
+bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    double seconds;
+    if (!(s.integer(week, kWeek) && s.separator('/', kWeek, kSeconds, "\"/\"") && s.seconds(seconds, kSeconds) &&
+          s.finished(kSeconds)))
+        return false;
+    return timelib::notationsFromGps(week, seconds, out) || outOfRange(s, kSeconds);
+}
+
+bool isDateAlone(const char* begin, const char* end)
+{
+    Refusal ignored;
+    Scan s(begin, end, ignored);
+    int year, month, day;
+    bool iso;
+    return readDate(s, year, month, day, iso) && s.atEnd();
+}
+
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute;
+    double second;
+    bool iso;
+    if (!readDate(s, year, month, day, iso)) return false;
+    if (s.atEnd()) return s.refuse(Fault::missing, kHour);
+    if (s.peek() == 'T' || s.peek() == 't') {
+        ++s.p;
+    } else if (isBlank(s.peek())) {
+        while (!s.atEnd() && isBlank(s.peek()))
+            ++s.p;
+    } else {
+        return s.refuse(Fault::separator, kDay, "a blank or T");
+    }
+    const bool timeParsed = iso ? unsignedField(s, hour, kHour) && s.separator(':', kHour, kMinute, "\":\"") &&
+                                      unsignedField(s, minute, kMinute) &&
+                                      s.separator(':', kMinute, kSecond, "\":\"")
+                                : s.integer(hour, kHour) && s.separator(':', kHour, kMinute, "\":\"") &&
+                                      s.integer(minute, kMinute) && s.separator(':', kMinute, kSecond, "\":\"");
+    if (!timeParsed) return false;
+    if (iso && !s.atEnd() && !isDigit(s.peek()) && s.peek() != '.') return s.refuse(Fault::notNumber, kSecond);
+    if (!s.seconds(second, kSecond)) return false;
+    s.optional('Z') || s.optional('z');
+    if (!s.finished(kSecond)) return false;
+    return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
+}
+
+bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, dayOfYear, hour, minute;
+    double seconds;
+    if (!(s.integer(year, kYear) && s.separator(':', kYear, kDayOfYear, "\":\"") && s.integer(dayOfYear, kDayOfYear) &&
+          s.separator(':', kDayOfYear, kHour, "\":\"") && s.integer(hour, kHour) &&
+          s.separator(':', kHour, kMinute, "\":\"") && s.integer(minute, kMinute) &&
+          s.separator(':', kMinute, kSeconds, "\":\"") && s.seconds(seconds, kSeconds) && s.finished(kSeconds)))
+        return false;
+    return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
+}
+
+std::string describe(const Refusal& why)
+{
+    const std::string field = why.field != nullptr ? why.field->name : "input";
+    const std::string has = std::string("has ") + (why.field != nullptr ? why.field->indefinite : "a field");
+    const char* that = why.field != nullptr && std::string(why.field->indefinite) == why.field->name ? " that are" : " that is";
+    switch (why.fault) {
+    case Fault::none:
+        break;
+    case Fault::missing:
+        return "ends before the " + field;
+    case Fault::notNumber:
+        return "has no number where the " + field + " should be";
+    case Fault::separator:
+        return "needs " + std::string(why.expected) + " after the " + field;
+    case Fault::notDecimal:
+        return has + that + " not a decimal number";
+    case Fault::beyond32:
+        return has + " beyond the 32-bit range";
+    case Fault::trailing:
+        return "has text after the " + field;
+    case Fault::outOfRange:
+        return "is outside the supported range, Julian dates 4 to 536800000";
+    }
+    return "is not an input";
+}
+
+} // namespace cli
