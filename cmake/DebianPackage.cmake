@@ -18,9 +18,15 @@ if(NOT TIMECONV_PACKAGE_MAINTAINER MATCHES "^[^<>\n]*[^ <>\n] <[^@<> \n]+@[^@<> 
 endif()
 
 # The Debian revision of this packaging of the release; a changed packaging of the same release
-# gets the next one, and a new entry in debian/changelog.in.
+# gets the next one. Each new version gets an entry at the top of cmake/debian/changelog.in, whose
+# latest entry is signed by the Maintainer (@TIMECONV_PACKAGE_MAINTAINER@).
 set(TIMECONV_DEBIAN_REVISION 1)
 set(TIMECONV_DEBIAN_VERSION ${PROJECT_VERSION}-${TIMECONV_DEBIAN_REVISION})
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^timeconv \\(${TIMECONV_DEBIAN_VERSION}\\) ")
+  message(WARNING "cmake/debian/changelog.in has no entry for ${TIMECONV_DEBIAN_VERSION} at the top: "
+                  "${changelog_top}")
+endif()
 
 # usr/share/doc/<package>/copyright: the license paragraph carries the terms of LICENSE after its
 # copyright line, one space in front of each line and " ." for each empty one.
