@@ -9,8 +9,11 @@
 // Each side takes its input from the fields (the timelib side sets its input record, which computes
 // the record's Julian date) and produces the fields of the other notation, for 1,000,000 random
 // instants from 1980 to 2030. The timelib side uses the shipped table data/leapsec.dat, as ERFA
-// uses its own leap-second list. Every pass is timed three times, alternating the two sides; the
-// median is printed in nanoseconds per conversion with the ratio timelib / ERFA.
+// uses its own leap-second list; then the comparison is repeated with timelib's built-in history
+// only. Every pass is timed three times, alternating the two sides; the median is printed in
+// nanoseconds per conversion with the ratio timelib / ERFA, and the number of instants on which the
+// two sides differ by more than a millisecond: with the table, only utcToGps inputs on days that end
+// in a leap second, over which ERFA's UTC Julian date spreads 86401 s.
 //
 //   cmake -S . -B build-bench -DTIMECONV_BUILD_BENCHMARKS=ON && cmake --build build-bench -j8
 //   build-bench/bin/erfa_compare [DATA_DIR]      DATA_DIR holds leapsec.dat (default: the source's data/)
