@@ -2,13 +2,14 @@
 # Checks beyond the test suite, run after it:
 #   1. libFuzzer targets (reader, the three programs, the conversions), each for a bounded time;
 #   2. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer, with its tests;
-#   3. -O0 against -O2: identical output of the three programs over several hundred inputs, and the
-#      tests at -O0;
+#   3. -O0 against -O2 and against the normal build: identical output of the three programs over
+#      several hundred inputs, and the tests at -O0;
 #   4. the programs of the normal build under valgrind memcheck.
 #
 # Settings (environment): PROVE_JOBS (build and test parallelism, default: all cores),
 # PROVE_FUZZ_SECONDS (per fuzz target, default 20), PROVE_NORMAL_BUILD (the build whose programs
-# valgrind runs, default build; the -O2 build stands in when it has no programs),
+# step 3 compares and valgrind runs, default build; for valgrind the -O2 build stands in when it
+# has no programs),
 # PROVE_SKIP (space-separated steps to leave out: fuzz asan opt valgrind).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -230,6 +231,17 @@ if wanted opt; then
     "$WORK/o2.txt" | sort | uniq -c)
   [ -z "$bad" ] || die "unexpected exit statuses: $bad"
   echo "identical: $(grep -c '^### status' "$WORK/o2.txt") runs, $(wc -c <"$WORK/o2.txt") bytes of output"
+  # The programs as built normally (the packaged build type, with its hardening flags) print the
+  # same bytes too.
+  if [ -x "$ROOT/$NORMAL_BUILD/bin/weekconv" ]; then
+    step "-O0 against the programs of $NORMAL_BUILD"
+    transcript "$ROOT/$NORMAL_BUILD/bin" "$WORK/normal.txt"
+    if ! cmp -s "$WORK/o0.txt" "$WORK/normal.txt"; then
+      diff -u "$WORK/o0.txt" "$WORK/normal.txt" | head -n 60 || true
+      die "the -O0 programs and those of $NORMAL_BUILD print different output"
+    fi
+    echo "identical: $(grep -c '^### status' "$WORK/normal.txt") runs"
+  fi
 fi
 
 # ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "timelib/leap_search.h"
 #include "timelib/time_converter.h"
 
 namespace timelib {
@@ -17,13 +18,9 @@ LeapTable& leapTable() { return gTable; }
 
 double applyLeapTable(const LeapTable& table, double jd, double builtIn)
 {
-    double value = builtIn;
-    if (table.entryCount >= 2) {
-        for (int i = 0; i < table.entryCount; ++i) {
-            if (jd >= table.entryJd[i]) value = table.taiMinusUtc[i];
-        }
-    }
-    return value;
+    if (table.entryCount < 2) return builtIn;
+    const int entry = lastEntryNotAfter(table, jd);
+    return entry >= 0 ? table.taiMinusUtc[entry] : builtIn;
 }
 
 } // namespace timelib

@@ -1,6 +1,10 @@
 #include "timelib/time_converter.h"
 
+#include <iterator>
+
+#include "timelib/calendar_steps.h"
 #include "timelib/extended.h"
+#include "timelib/leap_search.h"
 #include "timelib/leap_table.h"
 
 namespace timelib {
@@ -59,13 +63,42 @@ constexpr HistoryRow kHistory[] = {
     {2451179.5, 0, 32, 0, 0},
 };
 
-// Splits a UTC-scale Julian date into the calendar fields and sets u from them.
-void setFromJd(const TimeConverter& conv, double jd, double fraction, UtcTime& u)
+constexpr int kRows = static_cast<int>(std::size(kHistory));
+
+// What the search in builtInTaiMinusUtc relies on: the starts ascend, rows 1-33 each end where the
+// next one starts, and the last three have no end.
+constexpr bool historyIsAStepFunction()
+{
+    for (int i = 1; i < kRows; ++i) {
+        if (!(kHistory[i - 1].fromJd < kHistory[i].fromJd)) return false;
+    }
+    for (int i = 0; i < kRows; ++i) {
+        const bool open = kHistory[i].toJd == 0;
+        if (i < kRows - 3 ? open || kHistory[i].toJd != kHistory[i + 1].fromJd : !open) return false;
+    }
+    return kHistory[0].fromJd == kHistoryStartJd;
+}
+static_assert(historyIsAStepFunction(), "the built-in history must be a step function over its row starts");
+
+// Splits a UTC-scale Julian date into the calendar fields, as jdToCalendar does, and sets u from them.
+void setFromJd(double jd, double fraction, UtcTime& u)
 {
     int year, month, day, hour, minute;
     double second;
-    conv.jdToCalendar(jd, fraction, year, month, day, hour, minute, second);
-    u.set(year, month, day, hour, minute, second);
+    const int J = calendar::timeOfDay(jd, fraction, hour, minute, second);
+    calendar::dateOfDay(J, year, month, day);
+    if (!calendar::roundTripChecked(J)) {
+        u.set(year, month, day, hour, minute, second);
+        return;
+    }
+    // What UtcTime::set stores, without working the day number out again from the date.
+    u.year = year;
+    u.month = month;
+    u.day = day;
+    u.hour = hour;
+    u.minute = minute;
+    u.second = second;
+    u.jd = calendar::jdOfDay(J, hour, minute, second);
 }
 
 // UTC-scale Julian date of a GPS-scale one, given TT-UTC in seconds.
@@ -74,55 +107,118 @@ double gpsJdToUtc(double jd, double ttMinusUtc)
     return toDouble(jd - (static_cast<Extended>(ttMinusUtc) - kTtMinusGps) * kPerSecond);
 }
 
-} // namespace
-
-double builtInTaiMinusUtc(double jd)
+// The fraction shuttleToUtc hands to jdToCalendar: jd minus the day number of its noon.
+double shuttleFraction(double jd)
 {
-    const double mjd = toDouble(static_cast<Extended>(jd) - kMjdOrigin);
-    double taiMinusUtc = 0.0;
-    if (jd < kHistoryStartJd) return taiMinusUtc;
-    for (const HistoryRow& row : kHistory) {
-        if (jd >= row.fromJd && (row.toJd == 0 || jd < row.toJd)) {
-            taiMinusUtc = row.rate == 0 ? row.offset
-                                        : toDouble((static_cast<Extended>(mjd) - row.baseMjd) * row.rate + row.offset);
-        }
-    }
-    return taiMinusUtc;
+    const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5L);
+    return toDouble(static_cast<Extended>(jd) - n);
 }
 
-double taiMinusUtc(double jd)
+// Sets g from the UTC-scale Julian date of a UtcTime.
+void setGpsFromUtcJd(const TimeConverter& conv, double jd, GpsTime& g)
 {
-    const double builtIn = builtInTaiMinusUtc(jd);
-    LeapTable& table = leapTable();
-    if (table.entryCount == 0 && table.loadTried == 0) {
-        table.entryCount = TimeConverter().loadLeapTable(table.entryJd, table.taiMinusUtc);
-        table.loadTried = 1;
-    }
-    return applyLeapTable(table, jd, builtIn);
-}
-
-double TimeConverter::ttMinusUtc(double jd) const { return toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc(jd))); }
-
-void TimeConverter::utcToGps(const UtcTime& u, GpsTime& g) const
-{
-    const double t = ttMinusUtc(u.jd);
-    const double days = toDouble(static_cast<Extended>(u.jd) - kGpsEpochJd);
+    const double t = conv.ttMinusUtc(jd);
+    const double days = toDouble(static_cast<Extended>(jd) - kGpsEpochJd);
     const int week = static_cast<int>(days * kPerDay7);
     const double seconds =
         toDouble((days - static_cast<Extended>(7) * week) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
     g.set(week, seconds);
 }
 
+} // namespace
+
+namespace {
+
+// The row of the built-in history that gives TAI-UTC at jd, -1 before the history (and for NaN).
+// The history is a step function over the row starts (checked above), so the row that matches last
+// is the last row whose start is not after jd. The search halves the rows without a branch on the
+// comparison, the same number of steps for every date.
+int historyRow(double jd)
+{
+    if (!(jd >= kHistoryStartJd)) return -1;
+    int first = 0;
+    for (int count = kRows; count > 1;) {
+        const int half = count / 2;
+        first = jd >= kHistory[first + half].fromJd ? first + half : first;
+        count -= half;
+    }
+    return first;
+}
+
+// TAI-UTC that row gives at jd.
+double rowValue(int row, double jd)
+{
+    if (row < 0) return 0.0;
+    const HistoryRow& r = kHistory[row];
+    if (r.rate == 0) return r.offset;
+    const double mjd = toDouble(static_cast<Extended>(jd) - kMjdOrigin);
+    return toDouble((static_cast<Extended>(mjd) - r.baseMjd) * r.rate + r.offset);
+}
+
+} // namespace
+
+double builtInTaiMinusUtc(double jd) { return rowValue(historyRow(jd), jd); }
+
+namespace {
+
+// TAI-UTC at a date, and where it came from: the table entry, or (entry -1) the row of the built-in
+// history (-1 before it).
+struct Offset {
+    int entry;
+    int row;
+    double taiMinusUtc;
+};
+
+// The look-up of ttMinusUtc before the final sum; the first call of the run loads the table.
+Offset lookUp(const TimeConverter& conv, double jd)
+{
+    LeapTable& table = leapTable();
+    if (table.entryCount == 0 && table.loadTried == 0) {
+        table.entryCount = conv.loadLeapTable(table.entryJd, table.taiMinusUtc);
+        table.loadTried = 1;
+    }
+    // The built-in history serves only the dates no table entry covers.
+    const int entry = table.entryCount >= 2 ? lastEntryNotAfter(table, jd) : -1;
+    if (entry >= 0) return {entry, -1, table.taiMinusUtc[entry]};
+    const int row = historyRow(jd);
+    return {-1, row, rowValue(row, jd)};
+}
+
+// lookUp(jd) for a jd not after `later`, where lookUp found `atLater` (so the table is loaded). Every
+// entry that applies at jd applies at `later` too, so when the entry found there applies at jd, it
+// is still the last one that does; and when none applies there, none applies at jd. The same holds
+// for the rows of the built-in history, over their starts.
+Offset lookUpNotAfter(const TimeConverter& conv, double jd, double later, Offset atLater)
+{
+    if (!(jd <= later)) return lookUp(conv, jd);
+    if (atLater.entry >= 0) return jd >= leapTable().entryJd[atLater.entry] ? atLater : lookUp(conv, jd);
+    if (atLater.row < 0) return atLater; // before the history
+    if (jd >= kHistory[atLater.row].fromJd) return {-1, atLater.row, rowValue(atLater.row, jd)};
+    const int row = historyRow(jd);
+    return {-1, row, rowValue(row, jd)};
+}
+
+double ttMinusUtcOf(Offset offset) { return toDouble(kTtMinusTai + static_cast<Extended>(offset.taiMinusUtc)); }
+
+} // namespace
+
+double taiMinusUtc(double jd) { return lookUp(TimeConverter(), jd).taiMinusUtc; }
+
+double TimeConverter::ttMinusUtc(double jd) const { return ttMinusUtcOf(lookUp(*this, jd)); }
+
+void TimeConverter::utcToGps(const UtcTime& u, GpsTime& g) const { setGpsFromUtcJd(*this, u.jd, g); }
+
 void TimeConverter::gpsToUtc(const GpsTime& g, UtcTime& u) const
 {
     // TT-UTC belongs to the UTC instant: estimate it with the offset at the GPS-scale date, then
     // take the offset again at that estimate, so a UTC time survives the trip to GPS and back.
-    const double estimate = gpsJdToUtc(g.jd, ttMinusUtc(g.jd));
-    const double jdUtc = gpsJdToUtc(g.jd, ttMinusUtc(estimate));
+    const Offset atGps = lookUp(*this, g.jd);
+    const double estimate = gpsJdToUtc(g.jd, ttMinusUtcOf(atGps));
+    const double jdUtc = gpsJdToUtc(g.jd, ttMinusUtcOf(lookUpNotAfter(*this, estimate, g.jd, atGps)));
     const int n = static_cast<int>(jdUtc);
     double fraction = toDouble(static_cast<Extended>(jdUtc) - n);
     if (fraction > 0.5) fraction = toDouble(static_cast<Extended>(fraction) - 1);
-    setFromJd(*this, jdUtc, fraction, u);
+    setFromJd(jdUtc, fraction, u);
 }
 
 void TimeConverter::gpsToShuttle(const GpsTime& g, ShuttleTime& s) const
@@ -140,17 +236,28 @@ void TimeConverter::gpsToShuttle(const GpsTime& g, ShuttleTime& s) const
 
 void TimeConverter::shuttleToUtc(const ShuttleTime& s, UtcTime& u) const
 {
-    const double jd = s.jd;
-    const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5L);
-    const double fraction = toDouble(static_cast<Extended>(jd) - n);
-    setFromJd(*this, jd, fraction, u);
+    setFromJd(s.jd, shuttleFraction(s.jd), u);
 }
 
 void TimeConverter::shuttleToGps(const ShuttleTime& s, GpsTime& g) const
 {
-    UtcTime u;
-    shuttleToUtc(s, u);
-    utcToGps(u, g);
+    // As shuttleToUtc and then utcToGps, which reads only the Julian date of the UTC fields: that
+    // date follows from the time of day and the day number, and the date itself is not needed.
+    const double fraction = shuttleFraction(s.jd);
+    int hour, minute;
+    double second;
+    const int J = calendar::timeOfDay(s.jd, fraction, hour, minute, second);
+    double utcJd;
+    if (calendar::roundTripChecked(J)) {
+        utcJd = calendar::jdOfDay(J, hour, minute, second);
+    } else {
+        int year, month, day;
+        calendar::dateOfDay(J, year, month, day);
+        UtcTime u;
+        u.set(year, month, day, hour, minute, second);
+        utcJd = u.jd;
+    }
+    setGpsFromUtcJd(*this, utcJd, g);
 }
 
 void TimeConverter::jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,

@@ -4,25 +4,12 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "timelib/calendar_steps.h"
 #include "timelib/extended.h"
 
 namespace timelib {
 
 namespace {
-
-// The seconds threshold of the carry: 1e-9 s short of a whole minute.
-constexpr double kSecondCarry = 59.999999999;
-
-template <typename Int>
-Int dayNumber(Int Y, Int M, Int D)
-{
-    const Int a = (M + 9) / 12;
-    const Int b = (7 * (Y + a)) / 4;
-    const Int p = (M - 9) / 7;
-    const Int g = (3 * ((Y + p) / 100 + 1)) / 4;
-    const Int k = (275 * M) / 9;
-    return 367 * Y - b - g + k + D + 1721029;
-}
 
 bool fits(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
@@ -44,8 +31,7 @@ bool dayNumberFits(int year, int month, int day)
 
 void TimeValue::calendarToJd(int year, int month, int day, int hour, int minute, double second)
 {
-    const int J = dayNumber<std::int32_t>(year, month, day);
-    jd = toDouble(((static_cast<Extended>(J) - 0.5L) + hour * kPerHour) + minute * kPerMinute + second * kPerSecond);
+    jd = calendar::jdOfDay(calendar::dayNumber(year, month, day), hour, minute, second);
 }
 
 void UtcTime::set(int y, int mo, int d, int h, int mi, double s)
@@ -101,36 +87,7 @@ void ShuttleTime::print() const { std::printf("shuttle time: %4d %10.3lf\n", yea
 
 void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute, double& second)
 {
-    const double hours = toDouble(static_cast<Extended>(fraction) * 24 + 12);
-    hour = static_cast<int>(hours);
-    const double minutes = toDouble((static_cast<Extended>(hours) - hour) * 60);
-    minute = static_cast<int>(minutes);
-    second = toDouble((static_cast<Extended>(minutes) - minute) * 60);
-
-    if (second >= kSecondCarry) {
-        second = 0.0;
-        ++minute;
-    }
-    if (minute >= 60) {
-        minute = 0;
-        ++hour;
-    }
-    if (hour >= 24) hour = 0; // the date follows from jd and the hour below, not from this carry
-
-    // The integral part of a positive jd is the noon at or before it: mornings belong to the next one.
-    const int J = hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
-
-    // Fliegel and Van Flandern, in 32-bit integers with truncating division.
-    int L = J + 68569;
-    const int N = (4 * L) / 146097;
-    L = L - (146097 * N + 3) / 4;
-    const int I = (4000 * (L + 1)) / 1461001;
-    L = L - (1461 * I) / 4 + 31;
-    const int K = (80 * L) / 2447;
-    day = L - (2447 * K) / 80;
-    L = K / 11;
-    month = K + 2 - 12 * L;
-    year = 100 * (N - 49) + I + L;
+    calendar::dateOfDay(calendar::timeOfDay(jd, fraction, hour, minute, second), year, month, day);
 }
 
 } // namespace timelib

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Makes sure a Debian machine has what the test suite needs, before the README's test command
+# configures the build:
+#   bash ci/deps.sh        the build tools and what the tests run: cmake, g++, make, libgtest-dev,
+#                          dpkg-dev, groff-base, man-db; lintian too when run as root (without it
+#                          the lintian test is skipped);
+#   bash ci/deps.sh --ci   also lintian, and what ci/prove.sh uses: clang, libclang-rt-14-dev
+#                          (libFuzzer), valgrind.
+# As root it installs what is missing with apt-get; otherwise it stops with one line naming the
+# Debian packages to install. It installs nothing when nothing is missing.
+set -euo pipefail
+
+ci=false
+case "${1:-}" in
+  --ci) ci=true ;;
+  "") ;;
+  *)
+    echo "deps.sh: unknown option '$1' (usage: ci/deps.sh [--ci])" >&2
+    exit 2
+    ;;
+esac
+
+have() { command -v "$1" >/dev/null 2>&1; }
+have_file() { compgen -G "$1" >/dev/null; }
+have_gtest() {
+  local dir
+  for dir in /usr/lib/x86_64-linux-gnu /usr/lib /usr/lib64 /usr/local/lib /usr/local/lib64; do
+    have_file "$dir/cmake/GTest/GTestConfig.cmake" && return 0
+  done
+  return 1
+}
+
+need=()     # required: the tests fail without them
+optional=() # installed when root can, reported otherwise
+have cmake || need+=(cmake)
+have c++ || have g++ || need+=(g++)
+have make || need+=(make)
+have_gtest || need+=(libgtest-dev)
+have dpkg-deb || need+=(dpkg)
+have dpkg-shlibdeps || need+=(dpkg-dev)
+have groff || need+=(groff-base)
+have man || need+=(man-db)
+if $ci; then
+  have lintian || need+=(lintian)
+  have clang++ || need+=(clang)
+  have_file '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' || need+=(libclang-rt-14-dev)
+  have valgrind || need+=(valgrind)
+else
+  have lintian || optional+=(lintian)
+fi
+
+if ((${#need[@]} == 0)) && { ((${#optional[@]} == 0)) || [ "$(id -u)" -ne 0 ]; }; then
+  if ((${#optional[@]})); then
+    echo "deps.sh: lintian is not installed, so the lintian test will be skipped (apt-get install lintian)" >&2
+  fi
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "deps.sh: missing Debian packages; as root run: apt-get install ${need[*]}${optional[*]:+ ${optional[*]}}" >&2
+  exit 1
+fi
+if ! have apt-get; then
+  echo "deps.sh: no apt-get on this machine; install the Debian packages ${need[*]} ${optional[*]:-}" >&2
+  exit 1
+fi
+
+echo "deps.sh: installing ${need[*]} ${optional[*]:-}" >&2
+apt-get update -qq
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" "${optional[@]}" </dev/null

@@ -1,0 +1,15 @@
+# The usual hardening of Debian binaries, for what the packages ship (the programs and the
+# library): stack protector, checked libc calls (_FORTIFY_SOURCE, which needs optimisation, so only
+# in the optimised build types) and, for the programs, a read-only relocation table bound at
+# start-up. None of them touches floating-point code generation: ci/prove.sh compares the output of
+# the programs as built normally with that of an -O0 build without _FORTIFY_SOURCE.
+option(TIMECONV_HARDENING "Build the programs and the library with stack protector, _FORTIFY_SOURCE=2 and -z relro -z now" ON)
+if(TIMECONV_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  foreach(target IN ITEMS timelib converter_cli weekconv dateconv doyconv)
+    target_compile_options(${target} PRIVATE -fstack-protector-strong
+      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endforeach()
+  foreach(program IN ITEMS weekconv dateconv doyconv)
+    target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+  endforeach()
+endif()

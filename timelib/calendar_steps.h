@@ -1,0 +1,78 @@
+// The steps of calendarToJd and jdToCalendar, shared by the records and by the conversions that take
+// a Julian date through the calendar fields and back (not installed).
+#pragma once
+
+#include "timelib/extended.h"
+
+namespace timelib::calendar {
+
+// The seconds threshold of the carry: 1e-9 s short of a whole minute.
+inline constexpr double kSecondCarry = 59.999999999;
+
+// Julian day number of a date: the integral Julian date of its noon. 32-bit integers, truncating
+// division; proleptic Gregorian for years 0 and later with months and days in range.
+inline int dayNumber(int Y, int M, int D)
+{
+    const int a = (M + 9) / 12;
+    const int b = (7 * (Y + a)) / 4;
+    const int p = (M - 9) / 7;
+    const int g = (3 * ((Y + p) / 100 + 1)) / 4;
+    const int k = (275 * M) / 9;
+    return 367 * Y - b - g + k + D + 1721029;
+}
+
+// Julian date of a time of day on the day with number J.
+inline double jdOfDay(int J, int hour, int minute, double second)
+{
+    return toDouble(((static_cast<Extended>(J) - 0.5L) + hour * kPerHour) + minute * kPerMinute +
+                    second * kPerSecond);
+}
+
+// The time of day of jd, taken from fraction (jd minus its nearest noon), with the carries; returns
+// the number of the day the date is taken from.
+inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double& second)
+{
+    const double hours = toDouble(static_cast<Extended>(fraction) * 24 + 12);
+    hour = static_cast<int>(hours);
+    const double minutes = toDouble((static_cast<Extended>(hours) - hour) * 60);
+    minute = static_cast<int>(minutes);
+    second = toDouble((static_cast<Extended>(minutes) - minute) * 60);
+
+    if (second >= kSecondCarry) {
+        second = 0.0;
+        ++minute;
+    }
+    if (minute >= 60) {
+        minute = 0;
+        ++hour;
+    }
+    if (hour >= 24) hour = 0; // the date follows from jd and the hour below, not from this carry
+
+    // The integral part of a positive jd is the noon at or before it: mornings belong to the next one.
+    return hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
+}
+
+// The date of day number J: Fliegel and Van Flandern, in 32-bit integers with truncating division.
+inline void dateOfDay(int J, int& year, int& month, int& day)
+{
+    int L = J + 68569;
+    const int N = (4 * L) / 146097;
+    L = L - (146097 * N + 3) / 4;
+    const int I = (4000 * (L + 1)) / 1461001;
+    L = L - (1461 * I) / 4 + 31;
+    const int K = (80 * L) / 2447;
+    day = L - (2447 * K) / 80;
+    L = K / 11;
+    month = K + 2 - 12 * L;
+    year = 100 * (N - 49) + I + L;
+}
+
+// The day numbers of 0001-01-01 and 9999-12-31. For every J between them dayNumber gives J back from
+// the date dateOfDay gives (the unit tests check each one), so a conversion that sets a record from
+// the fields of such a day may take its day number as it stands.
+inline constexpr int kFirstRoundTripDay = 1721426;
+inline constexpr int kLastRoundTripDay = 5373484;
+
+inline bool roundTripChecked(int J) { return J >= kFirstRoundTripDay && J <= kLastRoundTripDay; }
+
+} // namespace timelib::calendar
