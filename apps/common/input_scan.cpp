@@ -29,6 +29,24 @@ const char* digitsEnd(const char* p, const char* end)
 
 } // namespace
 
+bool fastDecimal(const char* intBegin, const char* intEnd, const char* fracBegin, const char* fracEnd, bool negative,
+                 double& out)
+{
+    // Exact powers of ten in a double.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if ((intEnd - intBegin) + (fracEnd - fracBegin) > 15) return false;
+    std::uint64_t m = 0;
+    for (const char* d = intBegin; d != intEnd; ++d)
+        m = m * 10 + static_cast<unsigned>(*d - '0');
+    for (const char* d = fracBegin; d != fracEnd; ++d)
+        m = m * 10 + static_cast<unsigned>(*d - '0');
+    // m < 10^15 < 2^53 and the power of ten are exact, so the one division is the correctly
+    // rounded value of the decimal, as std::from_chars gives it.
+    const double value = static_cast<double>(m) / kPow10[fracEnd - fracBegin];
+    out = negative ? -value : value;
+    return true;
+}
+
 bool startsNonDecimal(const char* p, const char* end)
 {
     if (p != end && (*p == '+' || *p == '-')) ++p;
@@ -99,6 +117,11 @@ bool Scan::seconds(double& out, const Field& field)
         }
     }
     double value = 0;
+    if (q == fracEnd && fastDecimal(intBegin, intEnd, fracBegin, fracEnd, *p == '-', value)) {
+        out = value;
+        p = q;
+        return true;
+    }
     const std::from_chars_result r = std::from_chars(number, q, value);
     if (r.ec == std::errc::result_out_of_range) {
         // Beyond the range of a double, or below its smallest subnormal: tell by the decimal

@@ -142,7 +142,11 @@ void Run::lines(int fd, const char* path)
     bool eof = false;
     bool skipping = false; // inside a line already refused as too long
     for (;;) {
-        char* newline = static_cast<char*>(std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)));
+        // Lines are short: a plain loop finds their end sooner than memchr's set-up for a long block.
+        char* newline = begin;
+        while (newline != end && *newline != '\n')
+            ++newline;
+        if (newline == end) newline = nullptr;
         if (newline == nullptr && !eof) {
             if (skipping) {
                 begin = end = base;

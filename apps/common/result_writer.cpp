@@ -31,24 +31,33 @@ char* three(char* p, unsigned v) // v < 1000
     return two(p + 1, v % 100);
 }
 
+char* four(char* p, unsigned v) // v < 10000, all four digits
+{
+    p = two(p, v / 100);
+    return two(p, v % 100);
+}
+
+// The decimal digits of v, without leading zeros.
 char* digits(char* p, std::uint64_t v)
 {
-    char tmp[20];
-    char* t = tmp + sizeof tmp;
-    while (v >= 100) {
-        t -= 2;
-        std::memcpy(t, kDigitPairs + 2 * (v % 100), 2);
-        v /= 100;
+    if (v < 10000) {
+        const unsigned u = static_cast<unsigned>(v);
+        if (u < 10) {
+            *p = static_cast<char>('0' + u);
+            return p + 1;
+        }
+        if (u < 100) return two(p, u);
+        if (u < 1000) return three(p, u);
+        return four(p, u);
     }
-    if (v >= 10) {
-        t -= 2;
-        std::memcpy(t, kDigitPairs + 2 * v, 2);
-    } else {
-        *--t = static_cast<char>('0' + v);
+    if (v < 100000000) {
+        const unsigned u = static_cast<unsigned>(v);
+        return four(digits(p, u / 10000), u % 10000);
     }
-    const std::size_t n = static_cast<std::size_t>(tmp + sizeof tmp - t);
-    std::memcpy(p, t, n);
-    return p + n;
+    const unsigned low = static_cast<unsigned>(v % 100000000);
+    p = digits(p, v / 100000000);
+    p = four(p, low / 10000);
+    return four(p, low % 10000);
 }
 
 std::uint64_t magnitude(std::int64_t v) { return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v); }
@@ -159,7 +168,10 @@ char* jsonString(char* p, std::string_view s)
 // The input as a CSV field: quoted, with quotes doubled, only when it holds a comma, quote or line end.
 char* csvString(char* p, std::string_view s)
 {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) return text(p, s.data(), s.size());
+    bool plain = true;
+    for (const char c : s)
+        plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
+    if (plain) return text(p, s.data(), s.size());
     *p++ = '"';
     for (const char ch : s) {
         if (ch == '"') *p++ = '"';
@@ -170,7 +182,6 @@ char* csvString(char* p, std::string_view s)
 }
 
 constexpr std::size_t kFieldCount = sizeof kFieldNames / sizeof kFieldNames[0];
-constexpr int kLabelWidth = 17;
 
 } // namespace
 
@@ -206,77 +217,153 @@ void ResultWriter::write(std::string_view input, const timelib::Notations& n)
     ++rows_;
 }
 
+namespace {
+
+// Text labels, padded to one width, and JSON keys with the separator before them.
+constexpr const char kLabels[][18] = {
+    "input:           ",
+    "gps_week:        ",
+    "gps_seconds:     ",
+    "utc:             ",
+    "jd:              ",
+    "mjd:             ",
+    "gmt:             ",
+    "shuttle_year:    ",
+    "shuttle_seconds: ",
+    "unix:            ",
+    "tai:             ",
+    "gps_minus_utc:   ",
+    "day_of_week:     ",
+    "week_10bit:      ",
+    "rollovers:       ",
+    "gal_week:        ",
+    "gal_seconds:     ",
+    "bds_week:        ",
+    "bds_seconds:     "};
+constexpr const char* kKeys[] = {
+    "{\"input\":",
+    ",\"gps_week\":",
+    ",\"gps_seconds\":",
+    ",\"utc\":",
+    ",\"jd\":",
+    ",\"mjd\":",
+    ",\"gmt\":",
+    ",\"shuttle_year\":",
+    ",\"shuttle_seconds\":",
+    ",\"unix\":",
+    ",\"tai\":",
+    ",\"gps_minus_utc\":",
+    ",\"day_of_week\":",
+    ",\"week_10bit\":",
+    ",\"rollovers\":",
+    ",\"gal_week\":",
+    ",\"gal_seconds\":",
+    ",\"bds_week\":",
+    ",\"bds_seconds\":"};
+
+constexpr std::size_t length(const char* s) { return *s == '\0' ? 0 : 1 + length(s + 1); }
+
+// What goes before field I.
+template <Format F, int I>
+char* lead(char* p)
+{
+    if constexpr (F == Format::csv) {
+        if constexpr (I != 0) *p++ = ',';
+        return p;
+    } else if constexpr (F == Format::json) {
+        constexpr std::size_t n = length(kKeys[I]);
+        std::memcpy(p, kKeys[I], n);
+        return p + n;
+    } else {
+        std::memcpy(p, kLabels[I], 17);
+        return p + 17;
+    }
+}
+
+// What goes after field I.
+template <Format F, int I>
+char* close(char* p)
+{
+    if constexpr (F == Format::text) *p++ = '\n';
+    return p;
+}
+
+// A field that JSON quotes.
+template <Format F>
+char* quote(char* p)
+{
+    if constexpr (F == Format::json) *p++ = '"';
+    return p;
+}
+
+template <Format F>
+char* formatRow(char* p, std::string_view input, const timelib::Notations& n, const char* offset, std::size_t offsetLength)
+{
+    p = lead<F, 0>(p);
+    if constexpr (F == Format::json) {
+        p = jsonString(p, input);
+    } else if constexpr (F == Format::csv) {
+        p = csvString(p, input);
+    } else {
+        p = text(p, input.data(), input.size());
+    }
+    p = close<F, 0>(p);
+    p = close<F, 1>(integer(lead<F, 1>(p), n.gpsWeek));
+    p = close<F, 2>(fixed3(lead<F, 2>(p), n.gpsMs));
+    p = isoTime(quote<F>(lead<F, 3>(p)), n.utc);
+    *p++ = 'Z';
+    p = quote<F>(p);
+    p = close<F, 3>(p);
+    p = close<F, 4>(fixed8(lead<F, 4>(p), n.jdE8));
+    p = close<F, 5>(fixed8(lead<F, 5>(p), n.jdE8 - 240000050000000));
+    p = quote<F>(lead<F, 6>(p));
+    p = year(p, n.utc.year);
+    *p++ = '/';
+    p = three(p, static_cast<unsigned>(n.dayOfYear));
+    *p++ = ':';
+    p = close<F, 6>(quote<F>(timeOfDay(p, n.utc)));
+    p = close<F, 7>(integer(lead<F, 7>(p), n.shuttleYear));
+    p = close<F, 8>(fixed3(lead<F, 8>(p), n.shuttleMs));
+    p = close<F, 9>(fixed3(lead<F, 9>(p), n.unixMs));
+    p = close<F, 10>(quote<F>(isoTime(quote<F>(lead<F, 10>(p)), n.tai)));
+    p = close<F, 11>(text(lead<F, 11>(p), offset, offsetLength));
+    p = close<F, 12>(integer(lead<F, 12>(p), n.dayOfWeek));
+    p = close<F, 13>(integer(lead<F, 13>(p), n.week10bit));
+    p = close<F, 14>(integer(lead<F, 14>(p), n.rollovers));
+    p = close<F, 15>(integer(lead<F, 15>(p), n.galWeek));
+    p = close<F, 16>(fixed3(lead<F, 16>(p), n.galMs));
+    p = close<F, 17>(integer(lead<F, 17>(p), n.bdsWeek));
+    p = close<F, 18>(fixed3(lead<F, 18>(p), n.bdsMs));
+    if constexpr (F == Format::json) *p++ = '}';
+    if constexpr (F != Format::text) *p++ = '\n';
+    return p;
+}
+
+} // namespace
+
 char* ResultWriter::row(char* p, std::string_view input, const timelib::Notations& n)
 {
     if (n.gpsMinusUtc != lastOffset_ || std::signbit(n.gpsMinusUtc) != std::signbit(lastOffset_)) {
         lastOffset_ = n.gpsMinusUtc;
-        offsetLength_ = static_cast<std::size_t>(
-            std::to_chars(offsetText_, offsetText_ + sizeof offsetText_, n.gpsMinusUtc).ptr - offsetText_);
+        const double v = n.gpsMinusUtc;
+        // Whole seconds, as from 1972 on, are written as integers; other values in the shortest
+        // decimal that reads back as the same double.
+        if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<std::int64_t>(v)) && !(v == 0 && std::signbit(v))) {
+            offsetLength_ = static_cast<std::size_t>(integer(offsetText_, static_cast<std::int64_t>(v)) - offsetText_);
+        } else {
+            offsetLength_ = static_cast<std::size_t>(std::to_chars(offsetText_, offsetText_ + sizeof offsetText_, v).ptr - offsetText_);
+        }
     }
     if (format_ == Format::text && rows_ != 0) *p++ = '\n';
-    if (format_ == Format::json) *p++ = '{';
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
-        // The field's lead: a separator, key or label.
-        const bool quoted = i == 0 || i == 3 || i == 6 || i == 10; // input, utc, gmt, tai
-        switch (format_) {
-        case Format::csv:
-            if (i != 0) *p++ = ',';
-            break;
-        case Format::json: {
-            if (i != 0) *p++ = ',';
-            *p++ = '"';
-            p = text(p, kFieldNames[i], std::strlen(kFieldNames[i]));
-            *p++ = '"';
-            *p++ = ':';
-            if (quoted && i != 0) *p++ = '"';
-            break;
-        }
-        case Format::text: {
-            const std::size_t len = std::strlen(kFieldNames[i]);
-            p = text(p, kFieldNames[i], len);
-            *p++ = ':';
-            for (std::size_t k = len + 1; k < kLabelWidth; ++k)
-                *p++ = ' ';
-            break;
-        }
-        }
-        switch (i) {
-        case 0:
-            p = format_ == Format::json ? jsonString(p, input)
-                : format_ == Format::csv ? csvString(p, input)
-                                         : text(p, input.data(), input.size());
-            break;
-        case 1: p = integer(p, n.gpsWeek); break;
-        case 2: p = fixed3(p, n.gpsMs); break;
-        case 3: p = isoTime(p, n.utc); *p++ = 'Z'; break;
-        case 4: p = fixed8(p, n.jdE8); break;
-        case 5: p = fixed8(p, n.jdE8 - 240000050000000); break;
-        case 6:
-            p = year(p, n.utc.year);
-            *p++ = '/';
-            p = three(p, static_cast<unsigned>(n.dayOfYear));
-            *p++ = ':';
-            p = timeOfDay(p, n.utc);
-            break;
-        case 7: p = integer(p, n.shuttleYear); break;
-        case 8: p = fixed3(p, n.shuttleMs); break;
-        case 9: p = fixed3(p, n.unixMs); break;
-        case 10: p = isoTime(p, n.tai); break;
-        case 11: p = text(p, offsetText_, offsetLength_); break;
-        case 12: p = integer(p, n.dayOfWeek); break;
-        case 13: p = integer(p, n.week10bit); break;
-        case 14: p = integer(p, n.rollovers); break;
-        case 15: p = integer(p, n.galWeek); break;
-        case 16: p = fixed3(p, n.galMs); break;
-        case 17: p = integer(p, n.bdsWeek); break;
-        case 18: p = fixed3(p, n.bdsMs); break;
-        }
-        if (format_ == Format::json && quoted && i != 0) *p++ = '"';
-        if (format_ == Format::text) *p++ = '\n';
+    switch (format_) {
+    case Format::csv:
+        return formatRow<Format::csv>(p, input, n, offsetText_, offsetLength_);
+    case Format::json:
+        return formatRow<Format::json>(p, input, n, offsetText_, offsetLength_);
+    case Format::text:
+        break;
     }
-    if (format_ == Format::json) *p++ = '}';
-    if (format_ != Format::text) *p++ = '\n';
-    return p;
+    return formatRow<Format::text>(p, input, n, offsetText_, offsetLength_);
 }
 
 } // namespace cli
