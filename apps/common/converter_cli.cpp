@@ -16,11 +16,11 @@ void writePrompt(const char* prompt)
     std::fflush(stdout);
 }
 
-int finishOutput(const char* program, int status)
+int finishOutput(const char* program, int status, int writeError)
 {
     errno = 0;
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-    const int error = errno;
+    const int error = writeError != 0 ? writeError : errno;
     std::fprintf(stderr, "%s: standard output: %s\n", program,
                  error != 0 ? std::strerror(error) : "the results could not be written");
     return kWriteFailed;

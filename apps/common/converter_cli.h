@@ -10,7 +10,8 @@ inline constexpr int kWriteFailed = 3;
 
 // Ends a run: writes what is pending on standard output and gives status, or, when any of the
 // output could not be written, says so on standard error and gives kWriteFailed.
-int finishOutput(const char* program, int status);
+// writeError: the errno of a failed write that the caller made itself, 0 when there was none.
+int finishOutput(const char* program, int status, int writeError = 0);
 
 // The leap-second table of the dialogue: "leapsec.dat" in the working directory, else the table
 // installed with the program; when neither exists, the notice and the wait for return.

@@ -79,6 +79,7 @@ public:
     int status() const { return status_; }
     bool outputFailed() const { return writer_.failed(); }
     bool finish() { return writer_.flush(); }
+    int writeError() const { return writer_.writeError(); }
 
 private:
     void convert(const char* begin, const char* end, const char* where, long line);
@@ -269,6 +270,14 @@ bool looksLikeOption(const char* a)
     return a[0] == '-' && a[1] != '\0' && !(a[1] >= '0' && a[1] <= '9') && a[1] != '.';
 }
 
+// Whether an argument after a date alone may be its time of day: not an input of its own (a date,
+// "now", "-"), so "2026/12/23 07:30:00" may come as two arguments.
+bool mayBeTimeOfDay(const char* a)
+{
+    if (std::strcmp(a, "now") == 0 || std::strcmp(a, "-") == 0 || std::strchr(a, '/') != nullptr) return false;
+    return a[0] == '\0' || std::strchr(a + 1, '-') == nullptr;
+}
+
 } // namespace
 
 int runCommandLine(const Notation& notation, int argc, char** argv)
@@ -322,7 +331,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         Source s{Source::argument, a, i, i};
         const std::size_t n = std::strlen(a);
         if (notation.isDateAlone != nullptr && i + 1 < argc && notation.isDateAlone(a, a + n) &&
-            (optionsEnded || !looksLikeOption(argv[i + 1])) && std::strcmp(argv[i + 1], "-") != 0) {
+            (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1])) {
             s.text += ' ';
             s.text += argv[++i];
             s.last = i;
@@ -362,7 +371,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         if (run.outputFailed()) break;
     }
     run.finish();
-    return finishOutput(program, run.status());
+    return finishOutput(program, run.status(), run.writeError());
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "result_writer.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -205,7 +206,10 @@ ResultWriter::~ResultWriter() { std::free(buffer_); }
 bool ResultWriter::flush()
 {
     const std::size_t n = static_cast<std::size_t>(end_ - buffer_);
-    if (n != 0 && !failed_ && std::fwrite(buffer_, 1, n, out_) != n) failed_ = true;
+    if (n != 0 && !failed_ && std::fwrite(buffer_, 1, n, out_) != n) {
+        failed_ = true;
+        writeError_ = errno;
+    }
     end_ = buffer_;
     return !failed_;
 }

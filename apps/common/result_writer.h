@@ -36,6 +36,7 @@ public:
     // Hands everything formatted so far to out; false once any write to out has failed.
     bool flush();
     bool failed() const { return failed_; }
+    int writeError() const { return writeError_; } // errno of the failed write
 
 private:
     char* row(char* p, std::string_view input, const timelib::Notations& n);
@@ -46,6 +47,7 @@ private:
     char* end_;
     std::size_t rows_ = 0;
     bool failed_ = false;
+    int writeError_ = 0;
     // The text of the last gps_minus_utc, which changes only at a step of TAI-UTC.
     double lastOffset_;
     char offsetText_[32];
