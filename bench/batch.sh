@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Wall time of a batch run of each program, `PROG --format csv - < in > out`, over COUNT (default
+# 1,000,000) random instants from 1980 to 2030, beside bench/batch_floor.c, which reads the same
+# lines and writes as many bytes with no conversion, and beside the same timestamps taken to GPS
+# week and seconds with astropy (bench/astropy_gps.py; Debian's python3-astropy), whole runs from
+# start to exit on both sides.
+#
+#   bench/batch.sh [BIN_DIR]     default BIN_DIR: build/bin, built (Release) when missing
+#
+# Environment: COUNT (instants), RUNS (default 3: the median is shown), SEED (of the instants),
+# CPU (the core every run is pinned to with taskset; default the last one), PYTHON (an interpreter
+# with astropy; default the first of python3 on PATH and /usr/bin/python3 that has it),
+# MAX_RATIO (default 3).
+#
+# The runs of a program and of its floor, and those of astropy and of dateconv on astropy's input,
+# alternate. The script checks that the GPS week and seconds columns of every program and of astropy
+# agree, line by line. Exit status 1 when they do not, when a program takes more than MAX_RATIO
+# times its floor, or when it is not faster than astropy; 0 otherwise, and also, with a notice, when
+# the programs have no batch mode or astropy is missing (that part is skipped).
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+COUNT=${COUNT:-1000000}
+RUNS=${RUNS:-3}
+SEED=${SEED:-1980}
+MAX_RATIO=${MAX_RATIO:-3}
+PROGRAMS=(weekconv dateconv doyconv)
+
+BIN=${1:-}
+if [ -z "$BIN" ]; then
+  BIN=$ROOT/build/bin
+  if [ ! -x "$BIN/weekconv" ] || [ ! -x "$BIN/dateconv" ] || [ ! -x "$BIN/doyconv" ]; then
+    cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$ROOT/build" -j 8 --target "${PROGRAMS[@]}" >/dev/null
+  fi
+fi
+BIN=$(cd "$BIN" && pwd)
+
+# The batch mode: one input on standard input, a csv header first.
+declare -A PROBE=([weekconv]="1042/302400" [dateconv]="2000/01/01 12:00:00" [doyconv]="1999:185:12:30:15.25")
+for program in "${PROGRAMS[@]}"; do
+  probe=$(printf '%s\n' "${PROBE[$program]}" | timeout 10 "$BIN/$program" --format csv - 2>/dev/null | head -c 100 || true)
+  case $probe in
+    input,gps_week,*) ;;
+    *) echo "batch.sh: $BIN/$program has no batch mode (--format csv -) yet: nothing measured"
+       exit 0 ;;
+  esac
+done
+
+if command -v taskset >/dev/null; then
+  CPU=${CPU:-$(($(nproc) - 1))}
+  PIN=(taskset -c "$CPU")
+else
+  CPU=none
+  PIN=()
+fi
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/timeconv-batch.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+cc -O2 -o "$WORK/batch_floor" "$ROOT/bench/batch_floor.c"
+cc -O2 -o "$WORK/batch_input" "$ROOT/bench/batch_input.c"
+"$WORK/batch_input" "$WORK" "$COUNT" "$SEED"
+
+now() { if [ -n "${EPOCHREALTIME:-}" ]; then echo "$EPOCHREALTIME"; else date +%s.%N; fi; }
+
+# seconds IN COMMAND...: wall time of one run of COMMAND from IN to $WORK/out, in seconds.
+seconds() {
+  local in=$1 start end
+  shift
+  rm -f "$WORK/out"
+  start=$(now)
+  "${PIN[@]}" "$@" <"$in" >"$WORK/out" || { echo "batch.sh: $* < $in failed (exit $?)" >&2; return 2; }
+  end=$(now)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
+}
+
+median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+per_line() { awk -v s="$1" -v n="$COUNT" 'BEGIN { printf "%.0f", s * 1e9 / n }'; }
+
+# columns23 FILE: the gps_week and gps_seconds columns of a csv output, without its header.
+columns23() { tail -n +2 "$1" | cut -d, -f2,3; }
+
+# difference NAME GOT IN: 0 when GOT (week,seconds lines) matches the instants; else says where not.
+difference() {
+  local line
+  line=$(cmp "$2" "$WORK/expected" 2>/dev/null | sed -n 's/.* line \([0-9]*\).*/\1/p')
+  if [ -z "$line" ] && cmp -s "$2" "$WORK/expected"; then return 0; fi
+  [ -n "$line" ] || line=$(($(wc -l <"$2") + 1))
+  echo "batch.sh: $1: line $line: \"$(sed -n "${line}p" "$3")\" gives week,seconds \"$(sed -n "${line}p" "$2")\"," \
+       "expected \"$(sed -n "${line}p" "$WORK/expected")\"" >&2
+  return 1
+}
+
+status=0
+slow=()
+echo "$COUNT instants, median of $RUNS runs, core $CPU, $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //')"
+printf '%-9s %12s %10s %10s %7s\n' program output_bytes ns/line floor_ns ratio
+tr / , <"$WORK/weekconv.in" >"$WORK/expected"
+for program in "${PROGRAMS[@]}"; do
+  in=$WORK/$program.in
+  # One run first: the output's size for the floor, and its week and seconds for the check.
+  "${PIN[@]}" "$BIN/$program" --format csv - <"$in" >"$WORK/out" ||
+    { echo "batch.sh: $program --format csv - exited with $? on the instants" >&2; exit 2; }
+  bytes=$(wc -c <"$WORK/out")
+  header=$(head -n 1 "$WORK/out" | wc -c)
+  rows=$(($(wc -l <"$WORK/out") - 1))
+  if [ "$rows" -ne "$COUNT" ]; then
+    echo "batch.sh: $program wrote $rows rows for $COUNT inputs" >&2
+    exit 2
+  fi
+  columns23 "$WORK/out" >"$WORK/got"
+  if ! difference "$program" "$WORK/got" "$WORK/$program.in"; then status=1; fi
+  ours=() floor=()
+  for _ in $(seq "$RUNS"); do
+    t=$(seconds "$in" "$BIN/$program" --format csv -) || exit 2
+    ours+=("$t")
+    t=$(seconds "$in" "$WORK/batch_floor" "$((bytes - header))/$COUNT" "$header") || exit 2
+    floor+=("$t")
+  done
+  [ "$(wc -c <"$WORK/out")" -eq "$bytes" ] || { echo "batch.sh: the floor wrote other than $bytes bytes" >&2; exit 2; }
+  ours_s=$(echo "${ours[*]}" | median)
+  floor_s=$(echo "${floor[*]}" | median)
+  r=$(ratio "$ours_s" "$floor_s")
+  printf '%-9s %12d %10s %10s %7s\n' "$program" "$bytes" "$(per_line "$ours_s")" "$(per_line "$floor_s")" "$r"
+  if awk -v r="$r" -v m="$MAX_RATIO" 'BEGIN { exit !(r > m) }'; then
+    slow+=("$program")
+    status=1
+  fi
+done
+[ "${#slow[@]}" -eq 0 ] || echo "batch.sh: more than $MAX_RATIO times the floor: ${slow[*]}" >&2
+
+# astropy on the same timestamps in ISO 8601, beside dateconv on that very file.
+PY=${PYTHON:-}
+if [ -z "$PY" ]; then
+  for candidate in python3 /usr/bin/python3; do
+    if command -v "$candidate" >/dev/null && "$candidate" -c 'import astropy.time' 2>/dev/null; then
+      PY=$candidate
+      break
+    fi
+  done
+fi
+if [ -z "$PY" ]; then
+  echo "batch.sh: astropy is not installed (Debian: python3-astropy): the comparison with it is skipped"
+  exit "$status"
+fi
+in=$WORK/iso.in
+"${PIN[@]}" "$PY" "$ROOT/bench/astropy_gps.py" "$in" >"$WORK/astropy.out" ||
+  { echo "batch.sh: bench/astropy_gps.py exited with $?" >&2; exit 2; }
+"${PIN[@]}" "$BIN/dateconv" --format csv - <"$in" >"$WORK/out" ||
+  { echo "batch.sh: dateconv --format csv - exited with $? on the ISO timestamps" >&2; exit 2; }
+columns23 "$WORK/out" >"$WORK/got"
+agree=yes
+difference astropy "$WORK/astropy.out" "$in" || agree=no
+difference "dateconv (ISO input)" "$WORK/got" "$in" || agree=no
+ours=() theirs=()
+for _ in $(seq "$RUNS"); do
+  t=$(seconds "$in" "$PY" "$ROOT/bench/astropy_gps.py") || exit 2
+  theirs+=("$t")
+  t=$(seconds "$in" "$BIN/dateconv" --format csv -) || exit 2
+  ours+=("$t")
+done
+ours_s=$(echo "${ours[*]}" | median)
+theirs_s=$(echo "${theirs[*]}" | median)
+r=$(ratio "$ours_s" "$theirs_s")
+astropy_version=$("$PY" -c 'import astropy; print(astropy.__version__)')
+echo
+echo "ISO 8601 UTC in, GPS week and seconds out, whole runs:"
+printf '%-38s %7.3f s\n' "astropy $astropy_version (week,seconds)" "$theirs_s" "dateconv --format csv - (all fields)" "$ours_s"
+echo "ratio dateconv/astropy: $r; astropy's and dateconv's week and seconds agree with the instants on every line: $agree"
+[ "$agree" = yes ] || status=1
+if awk -v r="$r" 'BEGIN { exit !(r >= 1) }'; then
+  echo "batch.sh: dateconv is not faster than astropy" >&2
+  status=1
+fi
+exit "$status"
