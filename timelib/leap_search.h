@@ -5,11 +5,35 @@
 
 namespace timelib {
 
-// Index of the last entry in file order whose date is not after jd, or -1 when there is none. Every
-// entry is visited, in any order the entries come, and the index is kept without a branch on the
-// comparison, which for dates spread over the years would be mispredicted at about every call.
+// Works out table.order once for the entries the table holds.
+inline void noteOrder(LeapTable& table)
+{
+    if (table.order != 0 && table.orderCount == table.entryCount) return;
+    table.order = 1;
+    table.orderCount = table.entryCount;
+    for (int i = 1; i < table.entryCount; ++i) {
+        if (!(table.entryJd[i - 1] <= table.entryJd[i])) table.order = 2;
+    }
+}
+
+// Index of the last entry in file order whose date is not after jd, or -1 when there is none. Unless
+// the table is known to be in date order, every entry is visited, in any order the entries come, and
+// the index is kept without a branch on the comparison, which for dates spread over the years would
+// be mispredicted at about every call.
 inline int lastEntryNotAfter(const LeapTable& table, double jd)
 {
+    if (table.order == 1 && table.orderCount == table.entryCount && table.entryCount > 0) {
+        // Entries in date order (as every table the reader accepts): the last entry not after jd is
+        // found by halving, without a branch on the comparison. NaN finds none, as the scan does.
+        const double* const first = table.entryJd;
+        const double* base = first;
+        for (int count = table.entryCount; count > 1;) {
+            const int half = count / 2;
+            base = base[half] <= jd ? base + half : base;
+            count -= half;
+        }
+        return static_cast<int>(base - first) + (*base <= jd ? 0 : -1);
+    }
     int last = -1;
     for (int i = 0; i < table.entryCount; ++i)
         last = jd >= table.entryJd[i] ? i : last;

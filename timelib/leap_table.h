@@ -14,6 +14,10 @@ struct LeapTable {
     double taiMinusUtc[kLeapTableCapacity]; // TAI-UTC in seconds of entry i
     int entryCount;                         // entries 0 .. entryCount-1 are valid
     int loadTried;                          // 1 once the run has tried to load the file
+    // Whether the entries are in date order: 0 until looked at (and after every load); 1 in date
+    // order, 2 not. Good for the orderCount entries it was found for.
+    int order;
+    int orderCount;
 };
 
 // The one table of the run, all zero at start.

@@ -176,7 +176,9 @@ Offset lookUp(const TimeConverter& conv, double jd)
     if (table.entryCount == 0 && table.loadTried == 0) {
         table.entryCount = conv.loadLeapTable(table.entryJd, table.taiMinusUtc);
         table.loadTried = 1;
+        table.order = 0;
     }
+    noteOrder(table);
     // The built-in history serves only the dates no table entry covers.
     const int entry = table.entryCount >= 2 ? lastEntryNotAfter(table, jd) : -1;
     if (entry >= 0) return {entry, -1, table.taiMinusUtc[entry]};
