@@ -313,29 +313,42 @@ char* formatRow(char* p, std::string_view input, const timelib::Notations& n, co
     }
     p = close<F, 0>(p);
     p = close<F, 1>(integer(lead<F, 1>(p), n.gpsWeek));
-    p = close<F, 2>(fixed3(lead<F, 2>(p), n.gpsMs));
-    p = isoTime(quote<F>(lead<F, 3>(p)), n.utc);
+    // Fields that repeat the text of another are copied from it: the seconds of the GPS and Galileo
+    // weeks, and the year, date and time of day that the UTC, GMT and TAI fields share.
+    char* const gpsSeconds = lead<F, 2>(p);
+    p = fixed3(gpsSeconds, n.gpsMs);
+    const std::size_t gpsSecondsLength = static_cast<std::size_t>(p - gpsSeconds);
+    p = close<F, 2>(p);
+    char* const utc = quote<F>(lead<F, 3>(p));
+    p = isoTime(utc, n.utc);
+    const std::size_t utcLength = static_cast<std::size_t>(p - utc); // YYYY-MM-DDTHH:MM:SS.sss
     *p++ = 'Z';
     p = quote<F>(p);
     p = close<F, 3>(p);
     p = close<F, 4>(fixed8(lead<F, 4>(p), n.jdE8));
     p = close<F, 5>(fixed8(lead<F, 5>(p), n.jdE8 - 240000050000000));
     p = quote<F>(lead<F, 6>(p));
-    p = year(p, n.utc.year);
+    p = text(p, utc, utcLength - 19); // the year
     *p++ = '/';
     p = three(p, static_cast<unsigned>(n.dayOfYear));
     *p++ = ':';
-    p = close<F, 6>(quote<F>(timeOfDay(p, n.utc)));
+    p = close<F, 6>(quote<F>(text(p, utc + utcLength - 12, 12)));
     p = close<F, 7>(integer(lead<F, 7>(p), n.shuttleYear));
     p = close<F, 8>(fixed3(lead<F, 8>(p), n.shuttleMs));
     p = close<F, 9>(fixed3(lead<F, 9>(p), n.unixMs));
-    p = close<F, 10>(quote<F>(isoTime(quote<F>(lead<F, 10>(p)), n.tai)));
+    p = quote<F>(lead<F, 10>(p));
+    if (n.tai.year == n.utc.year && n.tai.month == n.utc.month && n.tai.day == n.utc.day) {
+        p = timeOfDay(text(p, utc, utcLength - 12), n.tai);
+    } else {
+        p = isoTime(p, n.tai);
+    }
+    p = close<F, 10>(quote<F>(p));
     p = close<F, 11>(text(lead<F, 11>(p), offset, offsetLength));
     p = close<F, 12>(integer(lead<F, 12>(p), n.dayOfWeek));
     p = close<F, 13>(integer(lead<F, 13>(p), n.week10bit));
     p = close<F, 14>(integer(lead<F, 14>(p), n.rollovers));
     p = close<F, 15>(integer(lead<F, 15>(p), n.galWeek));
-    p = close<F, 16>(fixed3(lead<F, 16>(p), n.galMs));
+    p = close<F, 16>(text(lead<F, 16>(p), gpsSeconds, gpsSecondsLength)); // galMs is gpsMs
     p = close<F, 17>(integer(lead<F, 17>(p), n.bdsWeek));
     p = close<F, 18>(fixed3(lead<F, 18>(p), n.bdsMs));
     if constexpr (F == Format::json) *p++ = '}';
