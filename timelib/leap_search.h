@@ -40,4 +40,18 @@ inline int lastEntryNotAfter(const LeapTable& table, double jd)
     return last;
 }
 
+// lastEntryNotAfter, trying first the entry it found last time: in date order, an entry whose date is
+// not after jd while the next one's is (or that is the last) is the last entry not after jd. The
+// conversions look up nearby dates one after another, mostly within one entry's span.
+inline int lastEntryNotAfterFrom(LeapTable& table, double jd)
+{
+    const int h = table.lastFound;
+    if (table.order == 1 && table.orderCount == table.entryCount && h >= 0 && h < table.entryCount &&
+        table.entryJd[h] <= jd && (h + 1 == table.entryCount || jd < table.entryJd[h + 1]))
+        return h;
+    const int entry = lastEntryNotAfter(table, jd);
+    if (entry >= 0) table.lastFound = entry;
+    return entry;
+}
+
 } // namespace timelib

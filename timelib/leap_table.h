@@ -18,6 +18,7 @@ struct LeapTable {
     // order, 2 not. Good for the orderCount entries it was found for.
     int order;
     int orderCount;
+    int lastFound; // entry the last look-up found, where the next one starts (see leap_search.h)
 };
 
 // The one table of the run, all zero at start.
