@@ -29,24 +29,6 @@ const char* digitsEnd(const char* p, const char* end)
 
 } // namespace
 
-bool fastDecimal(const char* intBegin, const char* intEnd, const char* fracBegin, const char* fracEnd, bool negative,
-                 double& out)
-{
-    // Exact powers of ten in a double.
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if ((intEnd - intBegin) + (fracEnd - fracBegin) > 15) return false;
-    std::uint64_t m = 0;
-    for (const char* d = intBegin; d != intEnd; ++d)
-        m = m * 10 + static_cast<unsigned>(*d - '0');
-    for (const char* d = fracBegin; d != fracEnd; ++d)
-        m = m * 10 + static_cast<unsigned>(*d - '0');
-    // m < 10^15 < 2^53 and the power of ten are exact, so the one division is the correctly
-    // rounded value of the decimal, as std::from_chars gives it.
-    const double value = static_cast<double>(m) / kPow10[fracEnd - fracBegin];
-    out = negative ? -value : value;
-    return true;
-}
-
 bool startsNonDecimal(const char* p, const char* end)
 {
     if (p != end && (*p == '+' || *p == '-')) ++p;
@@ -82,6 +64,7 @@ bool Scan::integer(int& out, const Field& field)
 bool Scan::seconds(double& out, const Field& field)
 {
     if (p == end_) return refuse(Fault::missing, field);
+    if (shortDecimal(out)) return true;
     const char* q = p;
     const char* number = p; // std::from_chars takes a minus sign, not a plus
     if (*q == '+' || *q == '-') {
@@ -117,11 +100,6 @@ bool Scan::seconds(double& out, const Field& field)
         }
     }
     double value = 0;
-    if (q == fracEnd && fastDecimal(intBegin, intEnd, fracBegin, fracEnd, *p == '-', value)) {
-        out = value;
-        p = q;
-        return true;
-    }
     const std::from_chars_result r = std::from_chars(number, q, value);
     if (r.ec == std::errc::result_out_of_range) {
         // Beyond the range of a double, or below its smallest subnormal: tell by the decimal
@@ -142,6 +120,37 @@ bool Scan::seconds(double& out, const Field& field)
         return refuse(Fault::notNumber, field); // not reached: the grammar above is from_chars' own
     }
     out = value;
+    p = q;
+    return true;
+}
+
+bool Scan::shortDecimal(double& out)
+{
+    // Exact powers of ten in a double.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    std::uint64_t m = 0;
+    const char* const intBegin = q;
+    while (q != end_ && isDigit(*q) && q - intBegin < 16)
+        m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    long digits = q - intBegin, fraction = 0;
+    if (q != end_ && *q == '.') {
+        const char* const fracBegin = ++q;
+        while (q != end_ && isDigit(*q) && digits + (q - fracBegin) < 16)
+            m = m * 10 + static_cast<unsigned>(*q++ - '0');
+        fraction = q - fracBegin;
+        digits += fraction;
+    }
+    // At most 15 digits and nothing that continues the number (more digits, an exponent, the x of
+    // a hexadecimal number): the general path takes every other case.
+    if (digits == 0 || digits > 15) return false;
+    if (q != end_ && (isDigit(*q) || *q == 'e' || *q == 'E' || *q == 'x' || *q == 'X')) return false;
+    // m < 10^15 < 2^53 and the power of ten are exact, so the one division is the correctly
+    // rounded value of the decimal, as std::from_chars gives it.
+    const double value = static_cast<double>(m) / kPow10[fraction];
+    out = negative ? -value : value;
     p = q;
     return true;
 }

@@ -78,15 +78,13 @@ public:
     const char* p;
 
 private:
+    // The seconds as a plain decimal of at most 15 digits (no exponent), read by one exact division;
+    // false, consuming nothing, for any other text, which the general path then reads.
+    bool shortDecimal(double& out);
+
     const char* end_;
     Refusal& why_;
 };
-
-// The decimal [intBegin, intEnd).[fracBegin, fracEnd) (digits only, no exponent) as the nearest
-// double, when it has at most 15 digits; false, leaving out alone, when it has more. The same value
-// as std::from_chars, found without its general algorithm.
-bool fastDecimal(const char* intBegin, const char* intEnd, const char* fracBegin, const char* fracEnd, bool negative,
-                 double& out);
 
 // Whether [p, end) starts like a number that is not decimal: "nan", "inf" (any case, after an
 // optional sign) or "0x".
