@@ -1,97 +1,24 @@
 #include "result_writer.h"
 
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "decimal_text.h"
+
 namespace cli {
 
 namespace {
 
+using namespace decimal;
+
 constexpr std::size_t kBufferSize = 1 << 16;
 // Room that one result may take: the input escaped (six characters a byte at worst), the labels and
-// twenty fields.
+// twenty fields, and the 8 bytes that the number writers may store past their text.
 constexpr std::size_t kMaxRow = 6 * kMaxInputLength + 1024;
-
-constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                               "8081828384858687888990919293949596979899";
-
-char* two(char* p, unsigned v) // v < 100
-{
-    std::memcpy(p, kDigitPairs + 2 * v, 2);
-    return p + 2;
-}
-
-char* three(char* p, unsigned v) // v < 1000
-{
-    *p = static_cast<char>('0' + v / 100);
-    return two(p + 1, v % 100);
-}
-
-char* four(char* p, unsigned v) // v < 10000, all four digits
-{
-    p = two(p, v / 100);
-    return two(p, v % 100);
-}
-
-// The decimal digits of v, without leading zeros.
-char* digits(char* p, std::uint64_t v)
-{
-    if (v < 10000) {
-        const unsigned u = static_cast<unsigned>(v);
-        if (u < 10) {
-            *p = static_cast<char>('0' + u);
-            return p + 1;
-        }
-        if (u < 100) return two(p, u);
-        if (u < 1000) return three(p, u);
-        return four(p, u);
-    }
-    if (v < 100000000) {
-        const unsigned u = static_cast<unsigned>(v);
-        return four(digits(p, u / 10000), u % 10000);
-    }
-    const unsigned low = static_cast<unsigned>(v % 100000000);
-    p = digits(p, v / 100000000);
-    p = four(p, low / 10000);
-    return four(p, low % 10000);
-}
-
-std::uint64_t magnitude(std::int64_t v) { return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v); }
-
-char* integer(char* p, std::int64_t v)
-{
-    if (v < 0) *p++ = '-';
-    return digits(p, magnitude(v));
-}
-
-// A count of thousandths as a decimal with three places: -1500 is -1.500.
-char* fixed3(char* p, std::int64_t thousandths)
-{
-    if (thousandths < 0) *p++ = '-';
-    const std::uint64_t m = magnitude(thousandths);
-    p = digits(p, m / 1000);
-    *p++ = '.';
-    return three(p, static_cast<unsigned>(m % 1000));
-}
-
-// A count of units of 1e-8 as a decimal with eight places.
-char* fixed8(char* p, std::int64_t e8)
-{
-    if (e8 < 0) *p++ = '-';
-    const std::uint64_t m = magnitude(e8);
-    p = digits(p, m / 100000000);
-    *p++ = '.';
-    const unsigned f = static_cast<unsigned>(m % 100000000);
-    p = two(p, f / 1000000);
-    p = two(p, f / 10000 % 100);
-    p = two(p, f / 100 % 100);
-    return two(p, f % 100);
-}
 
 // ISO 8601 year: four digits from 0 to 9999, otherwise a sign and at least four digits.
 char* year(char* p, std::int64_t y)
