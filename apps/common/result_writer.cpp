@@ -96,10 +96,10 @@ char* jsonString(char* p, std::string_view s)
 // The input as a CSV field: quoted, with quotes doubled, only when it holds a comma, quote or line end.
 char* csvString(char* p, std::string_view s)
 {
-    bool plain = true;
+    unsigned special = 0; // no early exit: the loop is one test a character
     for (const char c : s)
-        plain = plain && c != ',' && c != '"' && c != '\r' && c != '\n';
-    if (plain) return text(p, s.data(), s.size());
+        special |= static_cast<unsigned>(c == ',') | (c == '"') | (c == '\r') | (c == '\n');
+    if (special == 0) return text(p, s.data(), s.size());
     *p++ = '"';
     for (const char ch : s) {
         if (ch == '"') *p++ = '"';
