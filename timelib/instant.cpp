@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "timelib/extended.h"
+#include "timelib/leap_search.h"
+#include "timelib/leap_table.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
@@ -129,6 +131,13 @@ double labelJd(int64_t day, Extended msOfDay)
 double offsetAt(int64_t count)
 {
     const int64_t day = floorDiv(count, kMsPerDay);
+    // A loaded table whose entries all start at 0h gives the same entry for every Julian date of the
+    // label's day (labelJd keeps them within it): looked up by the day number, without the date.
+    LeapTable& table = leapTable();
+    if (table.loadTried != 0) {
+        const int entry = lastEntryOfDay(table, day);
+        if (entry >= 0) return table.taiMinusUtc[entry];
+    }
     return taiMinusUtc(labelJd(day, static_cast<Extended>(count - day * kMsPerDay)));
 }
 double offsetAt(Extended count)

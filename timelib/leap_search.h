@@ -11,8 +11,16 @@ inline void noteOrder(LeapTable& table)
     if (table.order != 0 && table.orderCount == table.entryCount) return;
     table.order = 1;
     table.orderCount = table.entryCount;
-    for (int i = 1; i < table.entryCount; ++i) {
-        if (!(table.entryJd[i - 1] <= table.entryJd[i])) table.order = 2;
+    table.allMidnight = 1;
+    for (int i = 0; i < table.entryCount; ++i) {
+        if (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i])) table.order = 2;
+        // jd + 0.5 is exact for every jd of a table (|jd| far below 2^52).
+        const double noon = table.entryJd[i] + 0.5;
+        if (noon > -1e15 && noon < 1e15 && noon == static_cast<double>(static_cast<long long>(noon))) {
+            table.entryDay[i] = static_cast<long long>(noon);
+        } else {
+            table.allMidnight = 0;
+        }
     }
 }
 
@@ -50,6 +58,29 @@ inline int lastEntryNotAfterFrom(LeapTable& table, double jd)
         table.entryJd[h] <= jd && (h + 1 == table.entryCount || jd < table.entryJd[h + 1]))
         return h;
     const int entry = lastEntryNotAfter(table, jd);
+    if (entry >= 0) table.lastFound = entry;
+    return entry;
+}
+
+// For a table in date order whose entries all start at 0h: the last entry whose day number is not
+// after day, which is the entry lastEntryNotAfter finds for any Julian date within that day (from its
+// 0h to just before the next); -1 when the table is not such a table or no entry is that early.
+inline int lastEntryOfDay(LeapTable& table, long long day)
+{
+    noteOrder(table);
+    if (table.order != 1 || !table.allMidnight || table.entryCount < 2) return -1;
+    const int h = table.lastFound;
+    if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
+        (h + 1 == table.entryCount || day < table.entryDay[h + 1]))
+        return h;
+    const long long* const first = table.entryDay;
+    const long long* base = first;
+    for (int count = table.entryCount; count > 1;) {
+        const int half = count / 2;
+        base = base[half] <= day ? base + half : base;
+        count -= half;
+    }
+    const int entry = static_cast<int>(base - first) + (*base <= day ? 0 : -1);
     if (entry >= 0) table.lastFound = entry;
     return entry;
 }

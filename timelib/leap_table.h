@@ -19,6 +19,10 @@ struct LeapTable {
     int order;
     int orderCount;
     int lastFound; // entry the last look-up found, where the next one starts (see leap_search.h)
+    // With order 1: whether every entry starts at 0h (a Julian date ending in .5), and then the day
+    // number (the integral Julian date of the day's noon) of each.
+    int allMidnight;
+    long long entryDay[kLeapTableCapacity];
 };
 
 // The one table of the run, all zero at start.

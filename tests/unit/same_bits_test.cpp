@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "timelib/calendar_steps.h"
+#include "timelib/leap_search.h"
 #include "timelib/leap_table.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
@@ -576,6 +577,38 @@ TEST_F(SameBits, LookUpAndConversionsAsTheReference)
         compareRandom(c, seed++, 10000);
         EXPECT_EQ(d.count(), 0) << "table: " << t.name << ", " << d.checked() << " checked; first:\n" << d.first();
         EXPECT_GT(d.checked(), 10000) << t.name;
+    }
+}
+
+// The look-up by day number that the millisecond notations use finds, for every table in date order
+// whose entries start at 0h, the entry that the look-up by Julian date finds at every time of that
+// day: from its 0h to the last double before the next 0h. Other tables are left to the look-up by date.
+TEST_F(SameBits, LookUpByDayAsByEveryDateOfTheDay)
+{
+    std::mt19937_64 rng(3);
+    for (const Table& t : tables()) {
+        useTable(t.entries);
+        timelib::LeapTable& table = timelib::leapTable();
+        std::vector<long long> days;
+        for (const auto& e : t.entries) {
+            for (long long d = -3; d <= 3; ++d)
+                days.push_back(static_cast<long long>(std::floor(e.first + 0.5)) + d);
+        }
+        for (int i = 0; i < 20000; ++i)
+            days.push_back(2437000 + static_cast<long long>(rng() % 40000));
+        int byDay = 0;
+        for (const long long day : days) {
+            const int entry = timelib::lastEntryOfDay(table, day);
+            if (entry < 0) continue;
+            ++byDay;
+            const double start = static_cast<double>(day) - 0.5;
+            const double dates[] = {start, std::nextafter(start, 1e300), start + 0.25, start + 0.5,
+                                    std::nextafter(start + 1.0, 0.0)};
+            for (const double jd : dates)
+                ASSERT_EQ(entry, timelib::lastEntryNotAfter(table, jd)) << t.name << " day " << day;
+        }
+        const bool servesByDay = table.order == 1 && table.allMidnight == 1 && table.entryCount >= 2;
+        EXPECT_EQ(byDay > 0, servesByDay) << t.name;
     }
 }
 
