@@ -118,13 +118,24 @@ int64_t shift(int64_t base, int sign, double offset, Extended rest)
     return shift(base, sign, offset, rest, ignored);
 }
 
+// The next double from x toward 0, as std::nextafter(x, 0.0), without the maths library.
+double towardZero(double x)
+{
+    if (x == 0 || x != x) return x;
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    --bits; // the magnitude's next lower value, the sign kept
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // Julian date of a UTC label that lies before the day's end (msOfDay in [0, 86400000)), kept
 // below the next midnight: a time just short of midnight does not round up to it in a double.
 double labelJd(int64_t day, Extended msOfDay)
 {
     const double jd = toDouble((static_cast<Extended>(day) - 0.5L) + msOfDay * kPerMs);
     const double next = static_cast<double>(day) + 0.5;
-    return jd < next ? jd : std::nextafter(next, 0.0);
+    return jd < next ? jd : towardZero(next);
 }
 
 // TAI-UTC in force at a UTC label count (not in an inserted second).
@@ -162,7 +173,7 @@ struct Midnight {
 Midnight midnightOf(int64_t day)
 {
     const double jd = static_cast<double>(day) - 0.5;
-    return {taiMinusUtc(std::nextafter(jd, 0.0)), taiMinusUtc(jd)};
+    return {taiMinusUtc(towardZero(jd)), taiMinusUtc(jd)};
 }
 
 // The day number of a date, the integral Julian date of its noon: the steps of calendarToJd, in 32

@@ -1,8 +1,10 @@
 #include "input_scan.h"
 
-#include <charconv>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
-#include <system_error>
+#include <cstdlib> // strtod
+#include <cstring>
 
 namespace cli {
 
@@ -99,9 +101,19 @@ bool Scan::seconds(double& out, const Field& field)
             q = e;
         }
     }
-    double value = 0;
-    const std::from_chars_result r = std::from_chars(number, q, value);
-    if (r.ec == std::errc::result_out_of_range) {
+    // The grammar above is strtod's decimal one; strtod reads the nearest double (the C locale's
+    // decimal point: the programs never set a locale). It needs the number on its own.
+    const std::size_t length = static_cast<std::size_t>(q - number);
+    char copy[kMaxSecondsLength + 1];
+    if (length > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
+    std::memcpy(copy, number, length);
+    copy[length] = '\0';
+    errno = 0;
+    char* parsedEnd = nullptr;
+    double value = std::strtod(copy, &parsedEnd);
+    const bool parsedAll = parsedEnd == copy + length;
+    const bool outOfRange = errno == ERANGE && (value == 0 || std::isinf(value)); // subnormals are fine
+    if (outOfRange) {
         // Beyond the range of a double, or below its smallest subnormal: tell by the decimal
         // magnitude of the first significant digit.
         std::int64_t magnitude = 0;
@@ -116,8 +128,8 @@ bool Scan::seconds(double& out, const Field& field)
         }
         if (magnitude + exponent > 0) return refuse(Fault::outOfRange, field);
         value = *number == '-' ? -0.0 : 0.0;
-    } else if (r.ec != std::errc() || r.ptr != q) {
-        return refuse(Fault::notNumber, field); // not reached: the grammar above is from_chars' own
+    } else if (!parsedAll) {
+        return refuse(Fault::notNumber, field); // not reached: the grammar above is strtod's own
     }
     out = value;
     p = q;

@@ -7,6 +7,9 @@
 
 namespace cli {
 
+// Longest decimal the seconds may be written with (far longer than any input of the programs).
+inline constexpr std::size_t kMaxSecondsLength = 500;
+
 // A field of an input notation, as messages name it.
 struct Field {
     const char* name;       // "week", "seconds", "day of year"
@@ -43,8 +46,9 @@ public:
 
     // Optionally signed decimal seconds: digits with an optional fraction ("12", "12.5", ".5", "12.")
     // and an optional exponent ("1.5e1"). Hexadecimal numbers, nan and inf are refused. The value is
-    // the double nearest to the decimal (std::from_chars); a magnitude beyond the range of a double is
-    // refused as out of range, one below the smallest subnormal reads as zero.
+    // the double nearest to the decimal (as std::from_chars and strtod read it); a magnitude beyond the range of a double is
+    // refused as out of range, one below the smallest subnormal reads as zero. A number of more than
+    // kMaxSecondsLength characters is refused as out of range too.
     bool seconds(double& out, const Field& field);
 
     // The character c directly here. after names the field it follows, next the one it leads to (the

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "converter_cli.h"
+#include "decimal_text.h"
 #include "notation_input.h"
 #include "result_writer.h"
 #include "timelib/leap_source.h"
@@ -20,56 +19,98 @@
 #define TIMECONV_VERSION "unknown"
 #endif
 
+// This file uses nothing of the C++ runtime library and few C functions beyond those of the dialogue:
+// every function the programs import is bound when they start, also in a run of the dialogue.
+
 namespace cli {
 
 namespace {
 
-// Where the inputs come from, in the order given.
-struct Source {
-    enum Kind { argument, standardInput, file } kind;
-    std::string text; // the argument (a date and its time of day joined by a blank), or the file's path
-    int first = 0, last = 0; // argument numbers
-};
+constexpr const char* kTooLong = "is longer than 256 characters";
+static_assert(kMaxInputLength == 256, "the message names the length");
+
+// Room for a quoted input: 64 characters at four bytes each, the quotes, "..." and the end.
+constexpr std::size_t kQuotedSize = 64 * 4 + 8;
 
 // An input as messages quote it: control characters, quotes and backslashes escaped, cut short
 // after 64 characters.
-std::string quoted(std::string_view input)
+const char* quoted(std::string_view input, char (&q)[kQuotedSize])
 {
-    std::string q = "\"";
+    char* p = q;
+    *p++ = '"';
     std::size_t shown = 0;
     for (const char ch : input) {
         if (++shown > 64) {
-            q += "...";
+            std::memcpy(p, "...", 3);
+            p += 3;
             break;
         }
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
-            q += '\\';
-            q += ch;
+            *p++ = '\\';
+            *p++ = ch;
         } else if (c < 0x20 || c >= 0x7f) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            q += hex;
+            static const char hex[] = "0123456789abcdef";
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 15];
         } else {
-            q += ch;
+            *p++ = ch;
         }
     }
-    return q + "\"";
+    *p++ = '"';
+    *p = '\0';
+    return q;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// Whether a starts with prefix; rest is what follows it.
+bool startsWith(const char* a, const char* prefix, const char*& rest)
+{
+    while (*prefix != '\0') {
+        if (*a++ != *prefix++) return false;
+    }
+    rest = a;
+    return true;
+}
+
+bool contains(const char* a, char c)
+{
+    for (; *a != '\0'; ++a) {
+        if (*a == c) return true;
+    }
+    return false;
+}
+
+// "line 12: " into text.
+const char* lineLabel(long line, char (&text)[32])
+{
+    char* p = text;
+    if (line != 0) {
+        std::memcpy(p, "line ", 5);
+        p = decimal::integer(p + 5, line);
+        *p++ = ':';
+        *p++ = ' ';
+    }
+    *p = '\0';
+    return text;
+}
+
+// The input lines of one source go through a buffer that holds a good many of them; a line longer
+// than any input is refused as it goes by, so the buffer never needs to hold more of a line than that.
+constexpr std::size_t kLineBufferSize = 1 << 17;
+char gLineBuffer[kLineBufferSize];
 
 class Run {
 public:
     Run(const Notation& notation, Format format) : notation_(notation), writer_(format, stdout) {}
 
-    void argument(const Source& source)
-    {
-        const std::string where = source.first == source.last
-                                      ? "argument " + std::to_string(source.first)
-                                      : "arguments " + std::to_string(source.first) + "-" + std::to_string(source.last);
-        convert(source.text.data(), source.text.data() + source.text.size(), where.c_str(), 0);
-    }
+    // The input of argument `first`, with, when given, its time of day from argument `last`.
+    void argument(const char* text, const char* timeOfDay, int first, int last);
 
     // One input a line to the end of fd (path names it in messages; nullptr: standard input). Stops
     // early when the output has failed.
@@ -83,32 +124,53 @@ public:
 
 private:
     void convert(const char* begin, const char* end, const char* where, long line);
-    void refuse(const char* where, long line, std::string_view input, const std::string& reason);
+    void refuse(const char* where, long line, std::string_view input, const char* reason);
 
     const Notation& notation_;
     ResultWriter writer_;
     int status_ = 0;
 };
 
-void Run::refuse(const char* where, long line, std::string_view input, const std::string& reason)
+void Run::argument(const char* text, const char* timeOfDay, int first, int last)
+{
+    char where[48] = "argument";
+    char* p = where + 8;
+    if (first != last) *p++ = 's';
+    *p++ = ' ';
+    p = decimal::integer(p, first);
+    if (first != last) {
+        *p++ = '-';
+        p = decimal::integer(p, last);
+    }
+    *p = '\0';
+    if (timeOfDay == nullptr) {
+        convert(text, text + std::strlen(text), where, 0);
+        return;
+    }
+    // A date and its time of day, joined by a blank; a longer input is refused by its length.
+    char joined[kMaxInputLength + 2];
+    const std::size_t date = std::strlen(text), time = std::strlen(timeOfDay);
+    const std::size_t n = date + 1 + time < sizeof joined ? date + 1 + time : sizeof joined;
+    std::memcpy(joined, text, date < n ? date : n);
+    if (date < n) joined[date] = ' ';
+    if (date + 1 < n) std::memcpy(joined + date + 1, timeOfDay, n - date - 1);
+    convert(joined, joined + n, where, 0);
+}
+
+void Run::refuse(const char* where, long line, std::string_view input, const char* reason)
 {
     status_ = kRefused;
-    std::string message = notation_.program;
-    message += ": ";
-    if (where != nullptr) {
-        message += where;
-        message += ": ";
-    }
-    if (line != 0) message += "line " + std::to_string(line) + ": ";
-    message += quoted(input) + " " + reason + "\n";
-    std::fputs(message.c_str(), stderr);
+    char q[kQuotedSize];
+    char lineText[32];
+    std::fprintf(stderr, "%s: %s%s%s%s %s\n", notation_.program, where != nullptr ? where : "", where != nullptr ? ": " : "",
+                 lineLabel(line, lineText), quoted(input, q), reason);
 }
 
 void Run::convert(const char* begin, const char* end, const char* where, long line)
 {
     const std::string_view input(begin, static_cast<std::size_t>(end - begin));
     if (input.size() > kMaxInputLength) {
-        refuse(where, line, input, "is longer than " + std::to_string(kMaxInputLength) + " characters");
+        refuse(where, line, input, kTooLong);
         return;
     }
     timelib::Notations n;
@@ -122,7 +184,8 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
     } else {
         Refusal why;
         if (!notation_.read(begin, end, n, why)) {
-            refuse(where, line, input, describe(why));
+            char reason[128];
+            refuse(where, line, input, describe(why, reason, sizeof reason));
             return;
         }
     }
@@ -131,12 +194,8 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
 
 void Run::lines(int fd, const char* path)
 {
-    // Lines are taken from a large buffer; one longer than any input is refused as it goes by, so
-    // the buffer never needs to hold more than an input's length of a line.
-    constexpr std::size_t kSize = 1 << 17;
     constexpr std::size_t kKeep = kMaxInputLength + 2; // enough of a line to tell that it is too long
-    std::vector<char> buffer(kSize);
-    char* const base = buffer.data();
+    char* const base = gLineBuffer;
     char* begin = base;
     char* end = base;
     long line = 0;
@@ -153,15 +212,18 @@ void Run::lines(int fd, const char* path)
                 begin = end = base;
             } else if (static_cast<std::size_t>(end - begin) >= kKeep) {
                 ++line;
-                refuse(path, line, std::string_view(begin, 65), "is longer than " + std::to_string(kMaxInputLength) + " characters");
+                refuse(path, line, std::string_view(begin, 65), kTooLong);
                 skipping = true;
                 begin = end = base;
             } else if (begin != base) {
-                std::memmove(base, begin, static_cast<std::size_t>(end - begin));
-                end = base + (end - begin);
+                // The start of a line, shorter than kKeep, to the front.
+                char* to = base;
+                for (const char* from = begin; from != end;)
+                    *to++ = *from++;
+                end = to;
                 begin = base;
             }
-            const ssize_t got = ::read(fd, end, static_cast<std::size_t>(base + kSize - end));
+            const ssize_t got = ::read(fd, end, static_cast<std::size_t>(base + kLineBufferSize - end));
             if (got > 0) {
                 end += got;
             } else if (got == 0) {
@@ -174,7 +236,7 @@ void Run::lines(int fd, const char* path)
             }
             continue;
         }
-        if (newline == nullptr && begin == end) return; // eof, nothing left
+        if (newline == nullptr && begin == end) return; // the end, nothing left
         char* lineEnd = newline != nullptr ? newline : end;
         char* next = newline != nullptr ? newline + 1 : end;
         if (skipping) {
@@ -247,7 +309,7 @@ void useCommandLineLeapTable()
     files[0] = "leapsec.dat";
     files[1] = timelib::installedLeapTablePath();
     int count = 0;
-    static const timelib::LeapEntry* published = timelib::publishedLeapEntries(count);
+    const timelib::LeapEntry* published = timelib::publishedLeapEntries(count);
     timelib::LeapOptions options;
     options.files = files;
     options.fileCount = files[1] != nullptr ? 2 : 1;
@@ -258,9 +320,9 @@ void useCommandLineLeapTable()
     timelib::setLeapOptions(options);
 }
 
-int badOption(const char* program, const std::string& what)
+int badOption(const char* program, const char* what, const char* detail)
 {
-    std::fprintf(stderr, "%s: %s (see %s --help)\n", program, what.c_str(), program);
+    std::fprintf(stderr, "%s: %s%s (see %s --help)\n", program, what, detail, program);
     return kRefused;
 }
 
@@ -274,8 +336,119 @@ bool looksLikeOption(const char* a)
 // "now", "-"), so "2026/12/23 07:30:00" may come as two arguments.
 bool mayBeTimeOfDay(const char* a)
 {
-    if (std::strcmp(a, "now") == 0 || std::strcmp(a, "-") == 0 || std::strchr(a, '/') != nullptr) return false;
-    return a[0] == '\0' || std::strchr(a + 1, '-') == nullptr;
+    if (same(a, "now") || same(a, "-") || contains(a, '/')) return false;
+    return a[0] == '\0' || !contains(a + 1, '-');
+}
+
+// The options, read in a first pass over the arguments; the inputs follow in a second.
+struct Options {
+    Format format = Format::text;
+    bool help = false;
+    bool version = false;
+};
+
+// One option at argv[i] (its value may take the next argument, i then moves on to it). With
+// `inputs`, the option's input source is converted (--file); without, the option is checked and
+// noted. Returns false, with the message written, for an option that is refused.
+bool option(const Notation& notation, int argc, char** argv, int& i, Options& options, Run* inputs)
+{
+    const char* program = notation.program;
+    const char* a = argv[i];
+    char q[kQuotedSize];
+    if (same(a, "--help") || same(a, "-h")) {
+        options.help = true;
+        return true;
+    }
+    if (same(a, "--version")) {
+        options.version = true;
+        return true;
+    }
+    const char* rest = nullptr;
+    const bool file = startsWith(a, "--file", rest);
+    if (file || startsWith(a, "--format", rest)) {
+        const char* value = nullptr;
+        if (*rest == '=') {
+            value = rest + 1;
+        } else if (*rest == '\0') {
+            if (i + 1 == argc) {
+                badOption(program, file ? "option --file" : "option --format", " needs a value");
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value != nullptr) {
+            if (file) {
+                if (inputs == nullptr) return true;
+                const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
+                struct stat st {};
+                if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
+                    std::fprintf(stderr, "%s: %s: %s\n", program, value, fd < 0 ? std::strerror(errno) : "is a directory");
+                    if (fd >= 0) ::close(fd);
+                    inputs->sourceFailed();
+                    return true;
+                }
+                inputs->lines(fd, value);
+                ::close(fd);
+                return true;
+            }
+            if (same(value, "text")) {
+                options.format = Format::text;
+            } else if (same(value, "csv")) {
+                options.format = Format::csv;
+            } else if (same(value, "json")) {
+                options.format = Format::json;
+            } else {
+                std::fprintf(stderr, "%s: --format %s: not text, csv or json (see %s --help)\n", program, quoted(value, q),
+                             program);
+                return false;
+            }
+            return true;
+        }
+    }
+    badOption(program, "unknown option ", quoted(a, q));
+    return false;
+}
+
+// The arguments in order: options (checked, or with `inputs` their files converted) and inputs
+// (converted with `inputs`). Returns false when an option was refused.
+bool walk(const Notation& notation, int argc, char** argv, Options& options, Run* inputs, int& inputCount)
+{
+    bool optionsEnded = false;
+    inputCount = 0;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (!optionsEnded && looksLikeOption(a)) {
+            if (same(a, "--")) {
+                optionsEnded = true;
+                continue;
+            }
+            const char* rest = nullptr;
+            const bool file = startsWith(a, "--file", rest) && (*rest == '\0' || *rest == '=');
+            if (!option(notation, argc, argv, i, options, inputs)) return false;
+            inputCount += file;
+            if (inputs != nullptr && inputs->outputFailed()) return true;
+            continue;
+        }
+        ++inputCount;
+        if (inputs == nullptr) {
+            // The time of day that goes with a date is skipped here as it is joined below.
+            if (notation.isDateAlone != nullptr && i + 1 < argc && notation.isDateAlone(a, a + std::strlen(a)) &&
+                (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1]))
+                ++i;
+            continue;
+        }
+        if (same(a, "-")) {
+            inputs->lines(STDIN_FILENO, nullptr);
+        } else if (notation.isDateAlone != nullptr && i + 1 < argc && notation.isDateAlone(a, a + std::strlen(a)) &&
+                   (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1])) {
+            inputs->argument(a, argv[i + 1], i, i + 1);
+            ++i;
+        } else {
+            inputs->argument(a, nullptr, i, i);
+        }
+        if (inputs->outputFailed()) return true;
+    }
+    return true;
 }
 
 } // namespace
@@ -283,92 +456,23 @@ bool mayBeTimeOfDay(const char* a)
 int runCommandLine(const Notation& notation, int argc, char** argv)
 {
     const char* program = notation.program;
-    std::vector<Source> sources;
-    Format format = Format::text;
-    bool help = false, showVersion = false, optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (!optionsEnded && looksLikeOption(a)) {
-            std::string name = a;
-            std::string value;
-            bool hasValue = false;
-            if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-                value = name.substr(eq + 1);
-                name.resize(eq);
-                hasValue = true;
-            }
-            if (name == "--") {
-                optionsEnded = true;
-            } else if (name == "--help" || name == "-h") {
-                help = true;
-            } else if (name == "--version") {
-                showVersion = true;
-            } else if (name == "--format" || name == "--file") {
-                if (!hasValue) {
-                    if (i + 1 == argc) return badOption(program, "option " + name + " needs a value");
-                    value = argv[++i];
-                }
-                if (name == "--file") {
-                    sources.push_back({Source::file, value});
-                } else if (value == "text") {
-                    format = Format::text;
-                } else if (value == "csv") {
-                    format = Format::csv;
-                } else if (value == "json") {
-                    format = Format::json;
-                } else {
-                    return badOption(program, "--format " + quoted(value) + ": not text, csv or json");
-                }
-            } else {
-                return badOption(program, "unknown option " + quoted(a));
-            }
-            continue;
-        }
-        if (std::strcmp(a, "-") == 0) {
-            sources.push_back({Source::standardInput, "-"});
-            continue;
-        }
-        Source s{Source::argument, a, i, i};
-        const std::size_t n = std::strlen(a);
-        if (notation.isDateAlone != nullptr && i + 1 < argc && notation.isDateAlone(a, a + n) &&
-            (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1])) {
-            s.text += ' ';
-            s.text += argv[++i];
-            s.last = i;
-        }
-        sources.push_back(s);
-    }
-    if (help) {
+    Options options;
+    int inputCount = 0;
+    if (!walk(notation, argc, argv, options, nullptr, inputCount)) return kRefused;
+    if (options.help) {
         usage(notation);
         return finishOutput(program, 0);
     }
     useCommandLineLeapTable();
-    if (showVersion) {
+    if (options.version) {
         version(notation);
         return finishOutput(program, 0);
     }
-    if (sources.empty()) sources.push_back({Source::standardInput, "-"});
-
-    Run run(notation, format);
-    for (const Source& s : sources) {
-        if (s.kind == Source::argument) {
-            run.argument(s);
-        } else if (s.kind == Source::standardInput) {
-            run.lines(STDIN_FILENO, nullptr);
-        } else {
-            const int fd = ::open(s.text.c_str(), O_RDONLY | O_CLOEXEC);
-            struct stat st {};
-            if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
-                std::fprintf(stderr, "%s: %s: %s\n", program, s.text.c_str(),
-                             fd < 0 ? std::strerror(errno) : "is a directory");
-                if (fd >= 0) ::close(fd);
-                run.sourceFailed();
-                continue;
-            }
-            run.lines(fd, s.text.c_str());
-            ::close(fd);
-        }
-        if (run.outputFailed()) break;
+    Run run(notation, options.format);
+    if (inputCount == 0) {
+        run.lines(STDIN_FILENO, nullptr);
+    } else {
+        walk(notation, argc, argv, options, &run, inputCount);
     }
     run.finish();
     return finishOutput(program, run.status(), run.writeError());

@@ -1,5 +1,7 @@
 #include "notation_input.h"
 
+#include <cstring>
+
 namespace cli {
 
 namespace {
@@ -103,30 +105,45 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
 }
 
-std::string describe(const Refusal& why)
+const char* describe(const Refusal& why, char* text, std::size_t size)
 {
-    const std::string field = why.field != nullptr ? why.field->name : "input";
-    const std::string has = std::string("has ") + (why.field != nullptr ? why.field->indefinite : "a field");
-    const char* that = why.field != nullptr && std::string(why.field->indefinite) == why.field->name ? " that are" : " that is";
+    const char* field = why.field != nullptr ? why.field->name : "input";
+    const char* indefinite = why.field != nullptr ? why.field->indefinite : "a field";
+    const char* that = std::strcmp(indefinite, field) == 0 ? " that are" : " that is"; // "seconds that are"
+    const char* parts[5] = {};
     switch (why.fault) {
     case Fault::none:
         break;
     case Fault::missing:
-        return "ends before the " + field;
+        parts[0] = "ends before the", parts[1] = " ", parts[2] = field;
+        break;
     case Fault::notNumber:
-        return "has no number where the " + field + " should be";
+        parts[0] = "has no number where the ", parts[1] = field, parts[2] = " should be";
+        break;
     case Fault::separator:
-        return "needs " + std::string(why.expected) + " after the " + field;
+        parts[0] = "needs ", parts[1] = why.expected, parts[2] = " after the ", parts[3] = field;
+        break;
     case Fault::notDecimal:
-        return has + that + " not a decimal number";
+        parts[0] = "has ", parts[1] = indefinite, parts[2] = that, parts[3] = " not a decimal number";
+        break;
     case Fault::beyond32:
-        return has + " beyond the 32-bit range";
+        parts[0] = "has ", parts[1] = indefinite, parts[2] = " beyond the 32-bit range";
+        break;
     case Fault::trailing:
-        return "has text after the " + field;
+        parts[0] = "has text after the ", parts[1] = field;
+        break;
     case Fault::outOfRange:
-        return "is outside the supported range, Julian dates 4 to 536800000";
+        parts[0] = "is outside the supported range, Julian dates 4 to 536800000";
+        break;
     }
-    return "is not an input";
+    if (parts[0] == nullptr) parts[0] = "is not an input";
+    std::size_t n = 0;
+    for (const char* part : parts) {
+        for (; part != nullptr && *part != '\0' && n + 1 < size; ++part)
+            text[n++] = *part;
+    }
+    text[n] = '\0';
+    return text;
 }
 
 } // namespace cli

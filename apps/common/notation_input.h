@@ -2,7 +2,7 @@
 // gives every notation of the instant it denotes, or says why the input was refused.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
 #include "input_scan.h"
 #include "timelib/instant.h"
@@ -25,6 +25,7 @@ bool isDateAlone(const char* begin, const char* end);
 bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
 // The reason for a refusal, as it follows the quoted input in a message: "has text after the seconds".
-std::string describe(const Refusal& why);
+// Written into text (size bytes; 128 hold every reason), which it returns.
+const char* describe(const Refusal& why, char* text, std::size_t size);
 
 } // namespace cli

@@ -1,7 +1,7 @@
 #include "result_writer.h"
 
 #include <cerrno>
-#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,9 +16,22 @@ namespace {
 using namespace decimal;
 
 constexpr std::size_t kBufferSize = 1 << 16;
+char gBuffer[kBufferSize]; // one writer a run
 // Room that one result may take: the input escaped (six characters a byte at worst), the labels and
 // twenty fields, and the 8 bytes that the number writers may store past their text.
 constexpr std::size_t kMaxRow = 6 * kMaxInputLength + 1024;
+
+// The shortest decimal that reads back as v (%g with the fewest significant digits that do), as
+// std::to_chars gives it for the offsets between the scales, which are never whole here.
+std::size_t shortest(char* text, std::size_t size, double v)
+{
+    int n = 0;
+    for (int digits = 1; digits <= 17; ++digits) {
+        n = std::snprintf(text, size, "%.*g", digits, v);
+        if (std::strtod(text, nullptr) == v) break;
+    }
+    return static_cast<std::size_t>(n);
+}
 
 // ISO 8601 year: four digits from 0 to 9999, otherwise a sign and at least four digits.
 char* year(char* p, std::int64_t y)
@@ -114,11 +127,10 @@ constexpr std::size_t kFieldCount = sizeof kFieldNames / sizeof kFieldNames[0];
 } // namespace
 
 ResultWriter::ResultWriter(Format format, std::FILE* out)
-    : format_(format), out_(out), buffer_(static_cast<char*>(std::malloc(kBufferSize))), end_(buffer_),
-      lastOffset_(0.0)
+    : format_(format), out_(out), buffer_(gBuffer), end_(buffer_), lastOffset_(0.0)
 {
-    if (buffer_ == nullptr) std::abort();
-    offsetLength_ = static_cast<std::size_t>(std::to_chars(offsetText_, offsetText_ + sizeof offsetText_, 0.0).ptr - offsetText_);
+    offsetText_[0] = '0';
+    offsetLength_ = 1;
     if (format_ == Format::csv) {
         for (std::size_t i = 0; i < kFieldCount; ++i) {
             if (i != 0) *end_++ = ',';
@@ -128,7 +140,7 @@ ResultWriter::ResultWriter(Format format, std::FILE* out)
     }
 }
 
-ResultWriter::~ResultWriter() { std::free(buffer_); }
+ResultWriter::~ResultWriter() = default;
 
 bool ResultWriter::flush()
 {
@@ -295,7 +307,7 @@ char* ResultWriter::row(char* p, std::string_view input, const timelib::Notation
         if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<std::int64_t>(v)) && !(v == 0 && std::signbit(v))) {
             offsetLength_ = static_cast<std::size_t>(integer(offsetText_, static_cast<std::int64_t>(v)) - offsetText_);
         } else {
-            offsetLength_ = static_cast<std::size_t>(std::to_chars(offsetText_, offsetText_ + sizeof offsetText_, v).ptr - offsetText_);
+            offsetLength_ = shortest(offsetText_, sizeof offsetText_, v);
         }
     }
     if (format_ == Format::text && rows_ != 0) *p++ = '\n';
