@@ -109,10 +109,15 @@ char* jsonString(char* p, std::string_view s)
 // The input as a CSV field: quoted, with quotes doubled, only when it holds a comma, quote or line end.
 char* csvString(char* p, std::string_view s)
 {
-    unsigned special = 0; // no early exit: the loop is one test a character
+    // Which bytes make a field quoted: a table, no early exit, so the loop is one load a character.
+    static constexpr struct Special {
+        bool of[256] = {};
+        constexpr Special() { of[','] = of['"'] = of['\r'] = of['\n'] = true; }
+    } kSpecial;
+    bool special = false;
     for (const char c : s)
-        special |= static_cast<unsigned>(c == ',') | (c == '"') | (c == '\r') | (c == '\n');
-    if (special == 0) return text(p, s.data(), s.size());
+        special |= kSpecial.of[static_cast<unsigned char>(c)];
+    if (!special) return text(p, s.data(), s.size());
     *p++ = '"';
     for (const char ch : s) {
         if (ch == '"') *p++ = '"';

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "timelib/supported_range.h"
+#include "timelib/time_records.h"
 
 namespace {
 
@@ -134,3 +137,50 @@ TEST(SupportedRange, Shuttle)
 }
 
 } // namespace
+
+namespace {
+
+// The full test: the record's Julian date within the bounds (what the quick acceptance stands for).
+bool fullCalendar(int year, int month, int day, int hour, int minute, double second)
+{
+    if (!timelib::dayNumberFits(year, month, day)) return false;
+    timelib::UtcTime u;
+    u.set(year, month, day, hour, minute, second);
+    return timelib::jdSupported(u.jd);
+}
+
+} // namespace
+
+// The tests accept at once the fields far inside the range; at the corners of that box and at random
+// inside it, the record's own Julian date agrees.
+TEST(SupportedRange, QuickAcceptanceAgreesWithTheRecords)
+{
+    std::mt19937_64 rng(9);
+    auto pick = [&](long long lo, long long hi) {
+        return static_cast<int>(lo + static_cast<long long>(rng() % static_cast<unsigned long long>(hi - lo + 1)));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const bool corner = i < 1000;
+        const int year = corner ? (rng() % 2 ? -4000 : 100000) : pick(-4000, 100000);
+        const int month = corner ? (rng() % 2 ? -1000 : 1000) : pick(-1000, 1000);
+        const int day = corner ? (rng() % 2 ? -100000 : 100000) : pick(-100000, 100000);
+        const int hour = corner ? (rng() % 2 ? -1000000 : 1000000) : pick(-1000000, 1000000);
+        const int minute = corner ? (rng() % 2 ? -1000000 : 1000000) : pick(-1000000, 1000000);
+        const double second = corner ? (rng() % 2 ? -1e9 : 1e9) : (static_cast<double>(rng() % 2000000001) - 1e9);
+        ASSERT_TRUE(timelib::calendarSupported(year, month, day, hour, minute, second));
+        ASSERT_TRUE(fullCalendar(year, month, day, hour, minute, second))
+            << year << " " << month << " " << day << " " << hour << " " << minute << " " << second;
+
+        const int week = corner ? (rng() % 2 ? -1000 : 100000) : pick(-1000, 100000);
+        timelib::GpsTime g;
+        g.set(week, second);
+        ASSERT_TRUE(timelib::gpsSupported(week, second));
+        ASSERT_TRUE(timelib::jdSupported(g.jd)) << week << " " << second;
+
+        const double ofYear = second * 10;
+        timelib::ShuttleTime s;
+        s.set(year, ofYear);
+        ASSERT_TRUE(timelib::shuttleSupported(year, ofYear));
+        ASSERT_TRUE(timelib::dayNumberFits(year - 1, 12, 31) && timelib::jdSupported(s.jd)) << year << " " << ofYear;
+    }
+}
