@@ -41,6 +41,22 @@ bool startsNonDecimal(const char* p, const char* end)
 bool Scan::integer(int& out, const Field& field)
 {
     if (p == end_) return refuse(Fault::missing, field);
+    {
+        // Up to 9 digits, not followed by another digit or the x of a hexadecimal number: in range
+        // at once. Everything else takes the full scan below.
+        const char* q = p;
+        const bool negative = *q == '-';
+        if (*q == '+' || *q == '-') ++q;
+        const char* const digits = q;
+        unsigned value = 0;
+        while (q != end_ && q - digits < 9 && isDigit(*q))
+            value = value * 10 + static_cast<unsigned>(*q++ - '0');
+        if (q != digits && (q == end_ || (!isDigit(*q) && *q != 'x' && *q != 'X'))) {
+            out = negative ? -static_cast<int>(value) : static_cast<int>(value);
+            p = q;
+            return true;
+        }
+    }
     const char* q = p;
     const bool negative = *q == '-';
     if (*q == '+' || *q == '-') ++q;

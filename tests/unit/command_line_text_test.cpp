@@ -3,6 +3,8 @@
 // printf, digit for digit.
 #include <charconv>
 #include <cinttypes>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -69,6 +71,42 @@ TEST(SecondsText, EveryPlainDecimalReadsAsFromChars)
         EXPECT_EQ(bitsOf(ours), bitsOf(expected)) << input;
     }
     EXPECT_GT(checked, 300000);
+}
+
+// Integers: the quick path for up to 9 digits and the full scan agree with strtoll and the 32-bit
+// range, whatever follows the digits.
+TEST(IntegerText, AsStrtollWithinThirtyTwoBits)
+{
+    const cli::Field kWeek{"week", "a week"};
+    std::mt19937_64 rng(13);
+    const char* const after[] = {"", "/", ":", "x", "X", "e", ".", " "};
+    for (int i = 0; i < 300000; ++i) {
+        std::string digits;
+        const int n = 1 + static_cast<int>(rng() % 13);
+        for (int k = 0; k < n; ++k)
+            digits += static_cast<char>('0' + (k == 0 && rng() % 3 == 0 ? 0 : rng() % 10));
+        const char* sign = rng() % 3 == 0 ? "-" : rng() % 6 == 0 ? "+" : "";
+        const std::string number = sign + digits;
+        const std::string input = number + after[rng() % 8];
+        cli::Refusal why;
+        cli::Scan s(input.data(), input.data() + input.size(), why);
+        int value = 0;
+        const bool ok = s.integer(value, kWeek);
+        const long long expected = std::strtoll(number.c_str(), nullptr, 10);
+        const bool hex = digits == "0" && (input.size() > number.size() && (input[number.size()] == 'x' || input[number.size()] == 'X'));
+        const bool fits = digits.size() <= 11 && expected >= INT32_MIN && expected <= INT32_MAX;
+        if (hex) {
+            ASSERT_FALSE(ok) << input;
+            ASSERT_EQ(why.fault, cli::Fault::notDecimal) << input;
+        } else if (!fits && digits.size() <= 18) {
+            ASSERT_FALSE(ok) << input;
+            ASSERT_EQ(why.fault, cli::Fault::beyond32) << input;
+        } else if (fits) {
+            ASSERT_TRUE(ok) << input;
+            ASSERT_EQ(value, expected) << input;
+            ASSERT_EQ(s.p, input.data() + number.size()) << input;
+        }
+    }
 }
 
 std::string printed(const char* format, long long v)
