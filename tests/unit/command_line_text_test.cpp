@@ -94,7 +94,7 @@ TEST(IntegerText, AsStrtollWithinThirtyTwoBits)
         const bool ok = s.integer(value, kWeek);
         const long long expected = std::strtoll(number.c_str(), nullptr, 10);
         const bool hex = digits == "0" && (input.size() > number.size() && (input[number.size()] == 'x' || input[number.size()] == 'X'));
-        const bool fits = digits.size() <= 11 && expected >= INT32_MIN && expected <= INT32_MAX;
+        const bool fits = expected >= INT32_MIN && expected <= INT32_MAX; // 13 digits do not overflow strtoll
         if (hex) {
             ASSERT_FALSE(ok) << input;
             ASSERT_EQ(why.fault, cli::Fault::notDecimal) << input;
