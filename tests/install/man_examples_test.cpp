@@ -1,5 +1,8 @@
-// The EXAMPLES of each manual page are real sessions: every "$ " line is run with the built programs
-// in a fresh directory, in order, and must print exactly the lines that follow it in the page.
+// The EXAMPLES of each manual page and the command-line sessions of the README (its ```console
+// blocks) are real sessions: every "$ " line is run with the built programs in a fresh directory, in
+// order, and must print exactly the lines that follow it. Lines of "> " right after a command
+// continue it, as a shell's second prompt shows a here-document. A command that ends in the comment
+// "# the output varies" (the system clock) must print the same lines with other digits.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +18,8 @@ struct Command {
     std::string line;     // as a shell would get it
     std::string expected; // standard output and standard error, merged
 };
+
+const char kVaries[] = "# the output varies";
 
 // The escapes the pages use inside examples; any other one fails the test rather than be misread.
 bool unescape(const std::string& roff, std::string& text)
@@ -41,7 +46,20 @@ bool unescape(const std::string& roff, std::string& text)
     return true;
 }
 
-std::vector<Command> examples(const std::string& page)
+// One line of a session, as it reads on the screen: a command, its continuation or its output.
+void addLine(const std::string& where, const std::string& text, std::vector<Command>& commands)
+{
+    if (text.rfind("$ ", 0) == 0) {
+        commands.push_back({text.substr(2), ""});
+    } else if (!commands.empty() && commands.back().expected.empty() && (text == ">" || text.rfind("> ", 0) == 0)) {
+        commands.back().line += "\n" + text.substr(text.size() > 1 ? 2 : 1);
+    } else {
+        EXPECT_FALSE(commands.empty()) << where << ": output before any command: " << text;
+        if (!commands.empty()) commands.back().expected += text + "\n";
+    }
+}
+
+std::vector<Command> manPageExamples(const std::string& page)
 {
     std::ifstream in(page);
     std::vector<Command> commands;
@@ -59,12 +77,27 @@ std::vector<Command> examples(const std::string& page)
         if (!inExample) continue;
         std::string text;
         EXPECT_TRUE(unescape(line, text)) << page << ": unknown escape in " << line;
-        if (text.rfind("$ ", 0) == 0) {
-            commands.push_back({text.substr(2), ""});
-        } else {
-            EXPECT_FALSE(commands.empty()) << page << ": output before any command: " << line;
-            if (!commands.empty()) commands.back().expected += text + "\n";
+        addLine(page, text, commands);
+    }
+    return commands;
+}
+
+std::vector<Command> readmeSessions(const std::string& readme)
+{
+    std::ifstream in(readme);
+    std::vector<Command> commands;
+    bool inSession = false, inOtherBlock = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("```", 0) == 0) {
+            if (inSession || inOtherBlock) {
+                inSession = inOtherBlock = false;
+            } else {
+                inSession = line == "```console";
+                inOtherBlock = !inSession;
+            }
+            continue;
         }
+        if (inSession) addLine(readme, line, commands);
     }
     return commands;
 }
@@ -79,13 +112,29 @@ std::string withSourceTable(std::string command)
     return command;
 }
 
-class ManPageExamples : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
+// Text with every run of digits as one 0.
+std::string digitsAsZero(const std::string& text)
 {
-    const std::string page = std::string(MAN_DIR) + "/" + GetParam() + ".1";
-    const std::vector<Command> commands = examples(page);
-    ASSERT_GE(commands.size(), 3u) << page;
+    std::string shape;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (!digit) {
+            shape += text[i];
+        } else if (i == 0 || !(text[i - 1] >= '0' && text[i - 1] <= '9')) {
+            shape += '0';
+        }
+    }
+    return shape;
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Runs the session in one fresh directory; true when it ran program at least once.
+bool runSession(const std::string& where, const std::vector<Command>& commands, const std::string& program)
+{
     bool ranProgram = false;
     const testsupport::ScratchDir dir;
     testsupport::RunOptions asOnATerminal;
@@ -94,14 +143,41 @@ TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
     for (const Command& c : commands) {
         const testsupport::RunResult r =
             testsupport::runIn(dir.path(), {"/bin/sh", "-c", withSourceTable(c.line)}, "", asOnATerminal);
-        // The exit status shows where the page prints it with echo $?.
-        EXPECT_EQ(r.out, c.expected) << page << ": $ " << c.line;
-        ranProgram = ranProgram || c.line.find(GetParam()) != std::string::npos;
+        // The exit status shows where the example prints it with echo $?.
+        if (endsWith(c.line, kVaries)) {
+            EXPECT_EQ(digitsAsZero(r.out), digitsAsZero(c.expected)) << where << ": $ " << c.line << "\n" << r.out;
+        } else {
+            EXPECT_EQ(r.out, c.expected) << where << ": $ " << c.line;
+        }
+        ranProgram = ranProgram || c.line.find(program) != std::string::npos;
     }
-    EXPECT_TRUE(ranProgram) << page << " shows no run of " << GetParam();
+    return ranProgram;
+}
+
+class ManPageExamples : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
+{
+    const std::string page = std::string(MAN_DIR) + "/" + GetParam() + ".1";
+    const std::vector<Command> commands = manPageExamples(page);
+    ASSERT_GE(commands.size(), 3u) << page;
+    EXPECT_TRUE(runSession(page, commands, GetParam())) << page << " shows no run of " << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ManPageExamples, ::testing::Values("weekconv", "dateconv", "doyconv"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST(ReadmeSessions, PrintWhatTheProgramsPrint)
+{
+    const std::vector<Command> commands = readmeSessions(README);
+    ASSERT_GE(commands.size(), 3u) << README;
+    for (const char* program : {"weekconv", "dateconv", "doyconv"}) {
+        bool shown = false;
+        for (const Command& c : commands)
+            shown = shown || c.line.find(program) != std::string::npos;
+        EXPECT_TRUE(shown) << README << " shows no run of " << program;
+    }
+    runSession(README, commands, "");
+}
 
 } // namespace

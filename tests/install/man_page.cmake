@@ -19,8 +19,8 @@ string(TOUPPER "${NAME}" title)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "man -l ${PAGE}: status ${rc}\n${err}")
 endif()
-foreach(heading IN ITEMS "${title}\\(1\\)" "\nNAME\n +${NAME} +- " "\nSYNOPSIS\n" "\nDESCRIPTION\n"
-                         "\nLEAP SECOND TABLE\n" "\nEXIT STATUS\n" "\nEXAMPLES\n" "\nFILES\n" "\nSEE ALSO\n")
+foreach(heading IN ITEMS "${title}\\(1\\)" "\nNAME\n +${NAME} +- " "\nSYNOPSIS\n" "\nDESCRIPTION\n" "\nOPTIONS\n"
+                         "\nFIELDS\n" "\nLEAP SECOND TABLE\n" "\nEXIT STATUS\n" "\nEXAMPLES\n" "\nFILES\n" "\nSEE ALSO\n")
   if(NOT out MATCHES "${heading}")
     message(FATAL_ERROR "man -l ${PAGE} shows no '${heading}':\n${out}")
   endif()
