@@ -144,7 +144,14 @@ void Run::argument(const char* text, const char* timeOfDay, int first, int last)
     }
     *p = '\0';
     if (timeOfDay == nullptr) {
-        convert(text, text + std::strlen(text), where, 0);
+        // Blanks around an argument are dropped, as around a line.
+        const char* b = text;
+        const char* e = text + std::strlen(text);
+        while (b != e && isBlank(*b))
+            ++b;
+        while (e != b && isBlank(e[-1]))
+            --e;
+        convert(b, e, where, 0);
         return;
     }
     // A date and its time of day, joined by a blank; a longer input is refused by its length.
@@ -260,28 +267,32 @@ void Run::lines(int fd, const char* path)
 void usage(const Notation& notation)
 {
     std::printf("Usage: %s [OPTION]... [INPUT]...\n"
-                "Converts each INPUT, one instant given as %s, to all of its notations: GPS week and\n"
-                "seconds, UTC, Julian date, GMT day of year, shuttle time, POSIX time, TAI, GPS-UTC, the\n"
-                "10-bit GPS week, Galileo and BeiDou time. Started with no arguments at all, the program\n"
-                "asks for one input interactively instead.\n"
+                "Converts each INPUT, one instant, to all of its notations: GPS week and\n"
+                "seconds, UTC, Julian date, GMT day of year, shuttle time, POSIX time, TAI,\n"
+                "GPS-UTC, the 10-bit GPS week, Galileo and BeiDou time. Started with no\n"
+                "arguments at all, the program asks for one input interactively instead.\n"
                 "\n"
                 "Inputs, converted in the order given:\n"
-                "  %-18s an instant, e.g.\n%s"
-                "  now                the current time of the system clock\n"
-                "  -                  one input a line from standard input, to its end\n"
-                "  --file FILE        one input a line from FILE\n"
-                "In a list of inputs blank lines and lines starting with # are skipped. With no INPUT,\n"
-                "the inputs are read from standard input. Put -- before an input that starts with -.\n"
+                "  %s\n"
+                "               an instant, e.g.\n%s"
+                "  now          the current time of the system clock\n"
+                "  -            one input a line from standard input, to its end\n"
+                "  --file FILE  one input a line from FILE\n"
+                "In a list of inputs blank lines and lines starting with # are skipped.\n"
+                "With no INPUT, the inputs are read from standard input. Put -- before an\n"
+                "input that starts with - and could be taken for an option.\n"
                 "\n"
                 "Options:\n"
-                "  --format FORMAT    text (the default: one block of labelled fields an input), csv\n"
-                "                     (a header line and one row an input) or json (one object a line)\n"
-                "  --help             this text\n"
-                "  --version          the version and the leap second table in use\n"
+                "  --format FORMAT  text (the default: a block of labelled fields an input),\n"
+                "                   csv (a header line and a row an input) or json (an object\n"
+                "                   a line)\n"
+                "  -h, --help       this text\n"
+                "  --version        the version and the leap second table in use\n"
                 "\n"
-                "Exit status: 0 when every input converted, 2 when an input or an option was refused\n"
-                "(the other inputs are still converted), 3 when the results could not be written.\n",
-                notation.program, notation.syntax, notation.syntax, notation.examples);
+                "Exit status: 0 when every input converted, 2 when an input or an option was\n"
+                "refused (the other inputs are still converted), 3 when the results could\n"
+                "not be written.\n",
+                notation.program, notation.syntax, notation.examples);
 }
 
 void version(const Notation& notation)

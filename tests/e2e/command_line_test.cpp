@@ -72,6 +72,8 @@ TEST(CommandLine, EachFormOfInputConvertsInOrder)
         {"one argument", &kWeekconv, {"--format", "csv", "2450/286218"}, "", "", kHeader + row2026("2450/286218"), "", 0},
         {"arguments in order, option with =", &kWeekconv, {"--format=csv", "1930/17.5", "2450/286218"}, "", "",
          kHeader + rowLeap("1930/17.5") + row2026("2450/286218"), "", 0},
+        {"blanks around an argument", &kWeekconv, {"--format=csv", " 2450/286218\t"}, "", "",
+         kHeader + row2026("2450/286218"), "", 0},
         {"seconds outside the week carry", &kWeekconv, {"--format=csv", "2449/891018", "2451/-318582"}, "", "",
          kHeader + row2026("2449/891018") + row2026("2451/-318582"), "", 0},
         {"a sign needs no --", &kWeekconv, {"--format=csv", "-1/604800", "--", "-1/0x"}, "", "",
