@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Wall time of a batch run of each program, `PROG --format csv - < in > out`, over COUNT (default
 # 1,000,000) random instants from 1980 to 2030, beside bench/batch_floor.c, which reads the same
-# lines and writes as many bytes with no conversion, and beside the same timestamps taken to GPS
+# lines and writes as many bytes with no conversion (the floor: getline and fwrite a line, as a
+# plain C program does it; the raw floor: large read(2) and write(2) blocks split by memchr, the
+# least any program can do), and beside the same timestamps taken to GPS
 # week and seconds with astropy (bench/astropy_gps.py; Debian's python3-astropy), whole runs from
 # start to exit on both sides.
 #
@@ -15,7 +17,7 @@
 # The runs of a program and of its floor, and those of astropy and of dateconv on astropy's input,
 # alternate. The script checks that the GPS week and seconds columns of every program and of astropy
 # agree, line by line. Exit status 1 when they do not, when a program takes more than MAX_RATIO
-# times its floor, or when it is not faster than astropy; 0 otherwise, and also, with a notice, when
+# times its (stdio) floor, or when it is not faster than astropy; 0 otherwise, and also, with a notice, when
 # the programs have no batch mode or astropy is missing (that part is skipped).
 set -euo pipefail
 export LC_ALL=C
@@ -96,7 +98,7 @@ difference() {
 status=0
 slow=()
 echo "$COUNT instants, median of $RUNS runs, core $CPU, $(grep -m1 'model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //')"
-printf '%-9s %12s %10s %10s %7s\n' program output_bytes ns/line floor_ns ratio
+printf '%-9s %12s %8s %11s %6s %9s %6s\n' program output_bytes ns/line stdio_floor ratio raw_floor ratio
 tr / , <"$WORK/weekconv.in" >"$WORK/expected"
 for program in "${PROGRAMS[@]}"; do
   in=$WORK/$program.in
@@ -112,18 +114,23 @@ for program in "${PROGRAMS[@]}"; do
   fi
   columns23 "$WORK/out" >"$WORK/got"
   if ! difference "$program" "$WORK/got" "$WORK/$program.in"; then status=1; fi
-  ours=() floor=()
+  ours=() floor=() raw=()
   for _ in $(seq "$RUNS"); do
     t=$(seconds "$in" "$BIN/$program" --format csv -) || exit 2
     ours+=("$t")
-    t=$(seconds "$in" "$WORK/batch_floor" "$((bytes - header))/$COUNT" "$header") || exit 2
+    t=$(seconds "$in" "$WORK/batch_floor" --stdio "$((bytes - header))/$COUNT" "$header") || exit 2
     floor+=("$t")
+    [ "$(wc -c <"$WORK/out")" -eq "$bytes" ] || { echo "batch.sh: the stdio floor wrote other than $bytes bytes" >&2; exit 2; }
+    t=$(seconds "$in" "$WORK/batch_floor" "$((bytes - header))/$COUNT" "$header") || exit 2
+    raw+=("$t")
+    [ "$(wc -c <"$WORK/out")" -eq "$bytes" ] || { echo "batch.sh: the floor wrote other than $bytes bytes" >&2; exit 2; }
   done
-  [ "$(wc -c <"$WORK/out")" -eq "$bytes" ] || { echo "batch.sh: the floor wrote other than $bytes bytes" >&2; exit 2; }
   ours_s=$(echo "${ours[*]}" | median)
   floor_s=$(echo "${floor[*]}" | median)
+  raw_s=$(echo "${raw[*]}" | median)
   r=$(ratio "$ours_s" "$floor_s")
-  printf '%-9s %12d %10s %10s %7s\n' "$program" "$bytes" "$(per_line "$ours_s")" "$(per_line "$floor_s")" "$r"
+  printf '%-9s %12d %8s %11s %6s %9s %6s\n' "$program" "$bytes" "$(per_line "$ours_s")" "$(per_line "$floor_s")" "$r" \
+    "$(per_line "$raw_s")" "$(ratio "$ours_s" "$raw_s")"
   if awk -v r="$r" -v m="$MAX_RATIO" 'BEGIN { exit !(r > m) }'; then
     slow+=("$program")
     status=1

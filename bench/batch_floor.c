@@ -3,13 +3,16 @@
  * conversion at all, so that its whole output is as long as the converter's. bench/batch.sh times
  * the programs against it.
  *
- *   batch_floor ROW_BYTES [HEADER_BYTES]
+ *   batch_floor [--stdio] ROW_BYTES [HEADER_BYTES]
  *
  * ROW_BYTES is a whole number, or BYTES/LINES for rows of BYTES/LINES bytes on average (the sizes
  * then differ by at most one byte, and LINES input lines get BYTES bytes in all). Each row is the
  * input line, cut or filled up to its size, and a line feed; the header is HEADER_BYTES bytes
  * ending in a line feed. Input comes in large read(2) chunks split with memchr, output leaves in
- * large write(2) chunks, as a fast real program of this kind would do it. */
+ * large write(2) chunks, as a fast real program of this kind would do it.
+ *
+ * With --stdio the same rows go the way a plain C program takes: getline(3) for each line and
+ * fwrite(3) for each row, standard output as the C library buffers it. */
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -63,10 +66,52 @@ static unsigned long long parseCount(const char* text, const char* what)
     return value;
 }
 
+/* The --stdio loop: rows of the sizes main works out, one fwrite each. */
+static int stdioRows(size_t base, unsigned long long remainder, unsigned long long lines, unsigned long long header)
+{
+    static char row[MAX_ROW];
+    for (size_t i = 0; i < MAX_ROW; ++i) row[i] = (char)('0' + i % 10);
+    if (header > 0) {
+        row[header - 1] = '\n';
+        fwrite(row, 1, (size_t)header, stdout);
+        row[header - 1] = (char)('0' + (header - 1) % 10);
+    }
+    unsigned long long carry = 0;
+    char* line = NULL;
+    size_t capacity = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, stdin)) > 0) {
+        carry += remainder;
+        size_t size = base;
+        if (carry >= lines) {
+            carry -= lines;
+            ++size;
+        }
+        const size_t body = size - 1, copied = (size_t)length - 1 < body ? (size_t)length - 1 : body;
+        memcpy(row, line, copied);
+        const char saved = row[body];
+        row[body] = '\n';
+        fwrite(row, 1, size, stdout);
+        row[body] = saved;
+        for (size_t i = 0; i < copied; ++i) row[i] = (char)('0' + i % 10);
+    }
+    free(line);
+    if (fflush(stdout) != 0) {
+        perror("batch_floor: standard output");
+        return 3;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    const int useStdio = argc > 1 && strcmp(argv[1], "--stdio") == 0;
+    if (useStdio) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: batch_floor ROW_BYTES[/LINES] [HEADER_BYTES]\n");
+        fprintf(stderr, "usage: batch_floor [--stdio] ROW_BYTES[/LINES] [HEADER_BYTES]\n");
         return 2;
     }
     const unsigned long long bytes = parseCount(argv[1], "ROW_BYTES");
@@ -80,11 +125,12 @@ int main(int argc, char** argv)
     }
     for (size_t i = 0; i < MAX_ROW; ++i) fill[i] = (char)('0' + i % 10);
 
-    if (header > 0) putRow("", 0, (size_t)header);
-
     /* Row sizes by whole-number steps: the first n rows hold floor(n * bytes / lines) bytes. */
     const size_t base = (size_t)(bytes / lines);
     const unsigned long long remainder = bytes % lines;
+    if (useStdio) return stdioRows(base, remainder, lines, header);
+
+    if (header > 0) putRow("", 0, (size_t)header);
     unsigned long long carry = 0;
 
     size_t have = 0; /* bytes of an unfinished line at the start of in */
