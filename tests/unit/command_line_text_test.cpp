@@ -139,7 +139,7 @@ TEST(DecimalText, IntegersAndFixedPointAsPrintf)
         for (std::int64_t d = -2; d <= 2; ++d) {
             check(power + d);
             check(-power + d);
-            check(99999999 * power / 10 + d);
+            check(power * 9 + d);
         }
     }
     check(INT64_MAX);
