@@ -57,6 +57,24 @@ std::string quoted(std::string_view input)
     return q + "\"";
 }
 
+// A file's path as messages name it: as given, but with control characters escaped, so that the
+// message stays one line whatever the name holds.
+std::string shownPath(const char* path)
+{
+    std::string s;
+    for (const char* c = path; *c != '\0'; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u < 0x20 || u == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            s += hex;
+        } else {
+            s += *c;
+        }
+    }
+    return s;
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 class Run {
@@ -137,6 +155,8 @@ void Run::lines(int fd, const char* path)
     constexpr std::size_t kKeep = kMaxInputLength + 2; // enough of a line to tell that it is too long
     std::vector<char> buffer(kSize);
     char* const base = buffer.data();
+    const std::string shown = path != nullptr ? shownPath(path) : std::string();
+    const char* const where = path != nullptr ? shown.c_str() : nullptr;
     char* begin = base;
     char* end = base;
     long line = 0;
@@ -153,7 +173,7 @@ void Run::lines(int fd, const char* path)
                 begin = end = base;
             } else if (static_cast<std::size_t>(end - begin) >= kKeep) {
                 ++line;
-                refuse(path, line, std::string_view(begin, 65), "is longer than " + std::to_string(kMaxInputLength) + " characters");
+                refuse(where, line, std::string_view(begin, 65), "is longer than " + std::to_string(kMaxInputLength) + " characters");
                 skipping = true;
                 begin = end = base;
             } else if (begin != base) {
@@ -168,7 +188,7 @@ void Run::lines(int fd, const char* path)
                 eof = true;
             } else if (errno != EINTR) {
                 status_ = kRefused;
-                std::fprintf(stderr, "%s: %s: %s\n", notation_.program, path != nullptr ? path : "standard input",
+                std::fprintf(stderr, "%s: %s: %s\n", notation_.program, where != nullptr ? where : "standard input",
                              std::strerror(errno));
                 return;
             }
@@ -188,7 +208,7 @@ void Run::lines(int fd, const char* path)
                 ++b;
             while (e != b && isBlank(e[-1]))
                 --e;
-            if (b != e && *b != '#') convert(b, e, path, line);
+            if (b != e && *b != '#') convert(b, e, where, line);
         }
         begin = next;
         if (writer_.failed()) return;
@@ -231,7 +251,9 @@ void version(const Notation& notation)
     if (status.entryCount >= 2) {
         timelib::Notations last;
         const double unixSeconds = (status.lastStepJd - 2440587.5) * 86400.0;
-        if (timelib::notationsFromUnix(static_cast<std::int64_t>(unixSeconds), 0, last)) {
+        // A table may date its last step far beyond any instant (only the supported range shows).
+        if (unixSeconds > -1e15 && unixSeconds < 1e15 &&
+            timelib::notationsFromUnix(static_cast<std::int64_t>(unixSeconds), 0, last)) {
             std::printf(", %d entries, last step %04lld-%02d-%02d: TAI-UTC %g s", status.entryCount,
                         static_cast<long long>(last.utc.year), last.utc.month, last.utc.day, status.lastTaiMinusUtc);
         }
@@ -359,7 +381,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
             const int fd = ::open(s.text.c_str(), O_RDONLY | O_CLOEXEC);
             struct stat st {};
             if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
-                std::fprintf(stderr, "%s: %s: %s\n", program, s.text.c_str(),
+                std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(s.text.c_str()).c_str(),
                              fd < 0 ? std::strerror(errno) : "is a directory");
                 if (fd >= 0) ::close(fd);
                 run.sourceFailed();

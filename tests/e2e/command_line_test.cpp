@@ -153,6 +153,10 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "dateconv: argument 6: \"2026/12/23X07:30:00\" needs a blank or T after the day\n"
          "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n",
          2},
+        {"a file's name stays on one line", &kDateconv, {"--file", "no\nsuch", "--file=tab\there"}, "", "", "",
+         "dateconv: no\\x0asuch: No such file or directory\n"
+         "dateconv: tab\\x09here: No such file or directory\n",
+         2},
         {"a date alone then a bad time", &kDateconv, {"--format=csv", "2026/12/23", "7.30"}, "", "", kHeader,
          "dateconv: arguments 2-3: \"2026/12/23 7.30\" needs \":\" after the hour\n", 2},
     };
