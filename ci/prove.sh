@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks beyond the test suite, run after it:
-#   1. libFuzzer targets (reader, the three programs, the conversions), each for a bounded time;
+#   1. libFuzzer targets (reader, the three programs' dialogues, the conversions, the command line's
+#      input readers and its batch runs), each for a bounded time;
 #   2. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer, with its tests;
 #   3. -O0 against -O2 and against the normal build: identical output of the three programs over
 #      several hundred inputs, and the tests at -O0;
@@ -71,7 +72,7 @@ run_ctest() {
 # 1. Fuzzing. Each target starts from its committed seeds plus what earlier runs here found, and
 # writes any finding to build-fuzz/findings/.
 
-FUZZ_TARGETS=(leap_table conversions weekconv dateconv doyconv)
+FUZZ_TARGETS=(leap_table conversions weekconv dateconv doyconv inputs batch)
 
 if wanted fuzz; then
   step "fuzzing, ${FUZZ_SECONDS}s per target"

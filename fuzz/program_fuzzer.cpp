@@ -19,7 +19,7 @@ using testsupport::kTableMalformed;
 using testsupport::kTableTooLong;
 
 #if defined(FUZZ_WEEKCONV)
-int weekconv_main();
+int weekconv_main(int argc, char** argv);
 #define PROGRAM_MAIN weekconv_main
 static const char kProgram[] = "weekconv";
 static const char kPrompt[] = "Enter week/second ";
@@ -28,7 +28,7 @@ static const std::vector<std::string> kLabels = {"gps time: ", "shuttle time: ",
 static const bool kUtcConverted = true; // the utc line shows a converted instant, not the input
 static const bool kHasDayOfYear = true;
 #elif defined(FUZZ_DATECONV)
-int dateconv_main();
+int dateconv_main(int argc, char** argv);
 #define PROGRAM_MAIN dateconv_main
 static const char kProgram[] = "dateconv";
 static const char kPrompt[] = "YYYY/MM/DD HH:MM:SS.SSS\n";
@@ -37,7 +37,7 @@ static const std::vector<std::string> kLabels = {"utc time: ", "JD: ", "shuttle 
 static const bool kUtcConverted = false;
 static const bool kHasDayOfYear = true;
 #elif defined(FUZZ_DOYCONV)
-int doyconv_main();
+int doyconv_main(int argc, char** argv);
 #define PROGRAM_MAIN doyconv_main
 static const char kProgram[] = "doyconv";
 static const char kPrompt[] = "YYYY:DDD:HH:MM:SS.SSS\n";
@@ -160,7 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int status;
     {
         fuzzsupport::SwappedStreams streams(input, inputSize);
-        status = PROGRAM_MAIN();
+        // No arguments: the classic dialogue.
+        char name[sizeof kProgram];
+        std::memcpy(name, kProgram, sizeof kProgram);
+        char* argv[] = {name, nullptr};
+        status = PROGRAM_MAIN(1, argv);
         streams.finish(out, err);
     }
 

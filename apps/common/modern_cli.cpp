@@ -64,6 +64,35 @@ const char* quoted(std::string_view input, char (&q)[kQuotedSize])
     return q;
 }
 
+// A file's path as messages name it: as given, but with control characters escaped, so that the
+// message stays one line whatever the name holds; cut short, with "...", past the buffer.
+constexpr std::size_t kShownPathSize = 4 * 4096 + 8;
+const char* shownPath(const char* path, char* shown)
+{
+    static const char hex[] = "0123456789abcdef";
+    char* p = shown;
+    char* const last = shown + kShownPathSize - 8;
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (p >= last) {
+            std::memcpy(p, "...", 3);
+            p += 3;
+            break;
+        }
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (u < 0x20 || u == 0x7f) {
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex[u >> 4];
+            *p++ = hex[u & 15];
+        } else {
+            *p++ = *c;
+        }
+    }
+    *p = '\0';
+    return shown;
+}
+char gShownPath[kShownPathSize];
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
@@ -203,6 +232,7 @@ void Run::lines(int fd, const char* path)
 {
     constexpr std::size_t kKeep = kMaxInputLength + 2; // enough of a line to tell that it is too long
     char* const base = gLineBuffer;
+    if (path != nullptr) path = shownPath(path, gShownPath); // as messages name it
     char* begin = base;
     char* end = base;
     long line = 0;
@@ -304,7 +334,9 @@ void version(const Notation& notation)
     if (status.entryCount >= 2) {
         timelib::Notations last;
         const double unixSeconds = (status.lastStepJd - 2440587.5) * 86400.0;
-        if (timelib::notationsFromUnix(static_cast<std::int64_t>(unixSeconds), 0, last)) {
+        // A table may date its last step far beyond any instant (only the supported range shows).
+        if (unixSeconds > -1e15 && unixSeconds < 1e15 &&
+            timelib::notationsFromUnix(static_cast<std::int64_t>(unixSeconds), 0, last)) {
             std::printf(", %d entries, last step %04lld-%02d-%02d: TAI-UTC %g s", status.entryCount,
                         static_cast<long long>(last.utc.year), last.utc.month, last.utc.day, status.lastTaiMinusUtc);
         }
@@ -393,12 +425,13 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
                 const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
                 struct stat st {};
                 if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
-                    std::fprintf(stderr, "%s: %s: %s\n", program, value, fd < 0 ? std::strerror(errno) : "is a directory");
+                    const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
+                    std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(value, gShownPath), reason);
                     if (fd >= 0) ::close(fd);
                     inputs->sourceFailed();
                     return true;
                 }
-                inputs->lines(fd, value);
+                inputs->lines(fd, value); // names the file as messages show it
                 ::close(fd);
                 return true;
             }

@@ -48,20 +48,22 @@ char* year(char* p, std::int64_t y)
     return digits(p, m);
 }
 
-// HH:MM:SS.sss; the second may reach 60 and beyond inside an inserted interval.
+// HH:MM:SS.sss; the second may reach 60 and beyond inside an inserted interval, and 100 and beyond
+// in one that a table of one's own makes longer than 40 s.
 char* timeOfDay(char* p, const timelib::CalendarMs& c)
 {
     p = two(p, static_cast<unsigned>(c.hour));
     *p++ = ':';
     p = two(p, static_cast<unsigned>(c.minute));
     *p++ = ':';
-    p = two(p, static_cast<unsigned>(c.secondMs / 1000));
+    const unsigned second = static_cast<unsigned>(c.secondMs / 1000);
+    p = second < 100 ? two(p, second) : digits(p, second);
     *p++ = '.';
     return three(p, static_cast<unsigned>(c.secondMs % 1000));
 }
 
-// YYYY-MM-DDTHH:MM:SS.sss
-char* isoTime(char* p, const timelib::CalendarMs& c)
+// YYYY-MM-DDT
+char* isoDate(char* p, const timelib::CalendarMs& c)
 {
     p = year(p, c.year);
     *p++ = '-';
@@ -69,8 +71,11 @@ char* isoTime(char* p, const timelib::CalendarMs& c)
     *p++ = '-';
     p = two(p, static_cast<unsigned>(c.day));
     *p++ = 'T';
-    return timeOfDay(p, c);
+    return p;
 }
+
+// YYYY-MM-DDTHH:MM:SS.sss
+char* isoTime(char* p, const timelib::CalendarMs& c) { return timeOfDay(isoDate(p, c), c); }
 
 char* text(char* p, const char* s, std::size_t n)
 {
@@ -264,25 +269,27 @@ char* formatRow(char* p, std::string_view input, const timelib::Notations& n, co
     const std::size_t gpsSecondsLength = static_cast<std::size_t>(p - gpsSeconds);
     p = close<F, 2>(p);
     char* const utc = quote<F>(lead<F, 3>(p));
-    p = isoTime(utc, n.utc);
-    const std::size_t utcLength = static_cast<std::size_t>(p - utc); // YYYY-MM-DDTHH:MM:SS.sss
+    char* const utcTime = isoDate(utc, n.utc); // YYYY-MM-DDT, then HH:MM:SS.sss
+    p = timeOfDay(utcTime, n.utc);
+    const std::size_t utcDateLength = static_cast<std::size_t>(utcTime - utc);
+    const std::size_t utcTimeLength = static_cast<std::size_t>(p - utcTime); // 12, or more past second 99
     *p++ = 'Z';
     p = quote<F>(p);
     p = close<F, 3>(p);
     p = close<F, 4>(fixed8(lead<F, 4>(p), n.jdE8));
     p = close<F, 5>(fixed8(lead<F, 5>(p), n.jdE8 - 240000050000000));
     p = quote<F>(lead<F, 6>(p));
-    p = text(p, utc, utcLength - 19); // the year
+    p = text(p, utc, utcDateLength - 7); // the year
     *p++ = '/';
     p = three(p, static_cast<unsigned>(n.dayOfYear));
     *p++ = ':';
-    p = close<F, 6>(quote<F>(text(p, utc + utcLength - 12, 12)));
+    p = close<F, 6>(quote<F>(text(p, utcTime, utcTimeLength)));
     p = close<F, 7>(integer(lead<F, 7>(p), n.shuttleYear));
     p = close<F, 8>(fixed3(lead<F, 8>(p), n.shuttleMs));
     p = close<F, 9>(fixed3(lead<F, 9>(p), n.unixMs));
     p = quote<F>(lead<F, 10>(p));
     if (n.tai.year == n.utc.year && n.tai.month == n.utc.month && n.tai.day == n.utc.day) {
-        p = timeOfDay(text(p, utc, utcLength - 12), n.tai);
+        p = timeOfDay(text(p, utc, utcDateLength), n.tai);
     } else {
         p = isoTime(p, n.tai);
     }

@@ -155,6 +155,10 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "dateconv: argument 6: \"2026/12/23X07:30:00\" needs a blank or T after the day\n"
          "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n",
          2},
+        {"a file's name stays on one line", &kDateconv, {"--file", "no\nsuch", "--file=tab\there"}, "", "", "",
+         "dateconv: no\\x0asuch: No such file or directory\n"
+         "dateconv: tab\\x09here: No such file or directory\n",
+         2},
         {"a date alone then a bad time", &kDateconv, {"--format=csv", "2026/12/23", "7.30"}, "", "", kHeader,
          "dateconv: arguments 2-3: \"2026/12/23 7.30\" needs \":\" after the hour\n", 2},
     };
@@ -291,6 +295,25 @@ TEST(CommandLine, TheWorkingDirectorysTableServesAndSpeaksOnStandardError)
     EXPECT_EQ(r.out.substr(0, kHeader.size()), kHeader);
     EXPECT_EQ(r.err.rfind("weekconv: leapsec.dat: line 3: ", 0), 0u) << r.err;
     EXPECT_EQ(r.exitStatus, 0);
+}
+
+// A table of one's own may step TAI-UTC by more than the published second: 490 s at 1999-01-01 makes
+// the last minute of 1998 550 s long, and its seconds from 100 on print in full in every field.
+TEST(CommandLine, ALongInsertedIntervalPrintsItsSecondsInFull)
+{
+    ScratchDir dir;
+    dir.write("leapsec.dat", entry("1972 JAN  1", 2441317.5, 10.0) + entry("1999 JAN  1", 2451179.5, 500.0));
+    // GPS week 990 starts on Sunday 1998-12-27; 432400 s is 1999-01-01 00:06:40 GPS, 00:06:59 TAI, and
+    // with TAI-UTC still 10 s the 409th second after midnight: 23:59:(60 + 409).
+    const std::string fields = ",990,432400.000,1998-12-31T23:59:469.000Z,2451179.50473380,51179.00473380,"
+                               "1998/365:23:59:469.000,1998,31622809.000,915149209.000,1999-01-01T00:06:59.000,-9,5,"
+                               "990,0,-34,432400.000,-366,432386.000\n";
+    const RunResult week = runCase(kWeekconv, {"--format=csv", "990/432400"}, "", dir);
+    EXPECT_EQ(week.out, kHeader + "990/432400" + fields);
+    EXPECT_EQ(week.exitStatus, 0);
+    const RunResult date = runCase(kDateconv, {"--format=csv", "1998/12/31 23:59:469"}, "", dir);
+    EXPECT_EQ(date.out, kHeader + "1998/12/31 23:59:469" + fields);
+    EXPECT_EQ(date.exitStatus, 0);
 }
 
 TEST(CommandLine, AFailedWriteEndsWithStatus3)

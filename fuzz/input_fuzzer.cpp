@@ -1,0 +1,210 @@
+// The command line's input readers on arbitrary bytes, with the published leap-second table. Each of
+// the three readers either refuses the input with a fault, the field it concerns and a one-line
+// reason, or gives notations that are in range and agree with one another; it reads nothing outside
+// the input (the bytes sit in a heap block of their exact size); an accepted input reads the same
+// again, and the UTC, GPS and day-of-year fields it prints read back as the same instant. The writers
+// give every accepted result, and any input text at all, as one well-formed CSV row of 19 fields and
+// one JSON line.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli_checks.h"
+#include "fuzz_support.h"
+#include "notation_input.h"
+#include "result_writer.h"
+#include "timelib/instant.h"
+#include "timelib/leap_source.h"
+
+using clichecks::checkCsvRow;
+using clichecks::checkJsonRow;
+using clichecks::checkNotations;
+using clichecks::checkTextBlock;
+using clichecks::written;
+using fuzzsupport::fail;
+
+namespace {
+
+using Reader = bool (*)(const char*, const char*, timelib::Notations&, cli::Refusal&);
+
+struct NamedReader {
+    const char* name;
+    Reader read;
+};
+
+const NamedReader kReaders[] = {
+    {"week", cli::readWeekInput},
+    {"calendar", cli::readCalendarInput},
+    {"day of year", cli::readDayOfYearInput},
+};
+
+// The input in a heap block of exactly its size, so that any read past either end is seen.
+class ExactCopy {
+public:
+    explicit ExactCopy(std::string_view s) : bytes_(new char[s.size()]), size_(s.size())
+    {
+        if (!s.empty()) std::memcpy(bytes_.get(), s.data(), s.size());
+    }
+    const char* begin() const { return bytes_.get(); }
+    const char* end() const { return bytes_.get() + size_; }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_;
+};
+
+bool readCopy(Reader read, std::string_view s, timelib::Notations& n, cli::Refusal& why)
+{
+    const ExactCopy copy(s);
+    return read(copy.begin(), copy.end(), n, why);
+}
+
+void checkRefusal(const char* reader, const cli::Refusal& why, const std::string& input)
+{
+    const std::string context = std::string(reader) + " reader, \"" + input + "\"";
+    if (why.fault == cli::Fault::none) fail("a refusal without a fault", context);
+    if (why.field == nullptr || why.field->name == nullptr || why.field->indefinite == nullptr ||
+        *why.field->name == '\0')
+        fail("a refusal names no field", context);
+    if (why.fault == cli::Fault::separator && (why.expected == nullptr || *why.expected == '\0'))
+        fail("a separator refusal does not say what was expected", context);
+    const std::string reason = cli::describe(why);
+    if (reason.empty()) fail("an empty reason", context);
+    for (const char c : reason) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            fail("a reason that is not one line of printable text", context + ": " + reason);
+    }
+    if (reason == "is not an input") fail("a refusal whose reason is the fallback", context);
+}
+
+// The CSV row of n (after the header), checked, split into its fields.
+std::vector<std::string> csvFields(std::string_view input, const timelib::Notations& n)
+{
+    const std::string csv = written(cli::Format::csv, input, n);
+    const std::size_t headerEnd = csv.find('\n');
+    if (headerEnd == std::string::npos) fail("CSV output without a header line", csv);
+    std::vector<std::string> header;
+    if (!clichecks::splitCsv(std::string_view(csv).substr(0, headerEnd), header) ||
+        header.size() != clichecks::kFieldCount)
+        fail("the CSV header does not name the 19 fields", csv);
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] != cli::kFieldNames[i]) fail("the CSV header does not name the 19 fields", csv);
+    }
+    std::vector<std::string> fields;
+    checkCsvRow(std::string_view(csv).substr(headerEnd + 1), input, fields);
+    clichecks::checkCsvValues(fields, n);
+    return fields;
+}
+
+// A printed field read back by a reader gives the same notations.
+void checkReadsBack(Reader read, const char* what, const std::string& text, const timelib::Notations& n,
+                    const std::string& input)
+{
+    timelib::Notations again;
+    cli::Refusal why;
+    if (!readCopy(read, text, again, why))
+        fail("a printed field does not read back",
+             std::string(what) + " \"" + text + "\" of \"" + input + "\": " + cli::describe(why));
+    if (!clichecks::same(again, n))
+        fail("a printed field reads back as another instant", std::string(what) + " \"" + text + "\" of \"" + input +
+                                                                  "\": " + clichecks::show(n) + " / " +
+                                                                  clichecks::show(again));
+}
+
+void checkAccepted(const NamedReader& reader, const timelib::Notations& n, const cli::Refusal& why,
+                   const std::string& input)
+{
+    if (why.fault != cli::Fault::none) fail("an accepted input left a refusal behind", input);
+    checkNotations(n, input, 61000);
+
+    // The same bytes at another place read the same.
+    timelib::Notations again;
+    cli::Refusal whyAgain;
+    if (!readCopy(reader.read, input, again, whyAgain) || !clichecks::same(again, n))
+        fail("an accepted input reads differently the second time", input);
+
+    const std::vector<std::string> fields = csvFields(input, n);
+    const std::string json = written(cli::Format::json, input, n);
+    checkJsonRow(json, input);
+    checkTextBlock(written(cli::Format::text, input, n), input);
+
+    // The printed UTC, GPS and GMT fields denote the same instant. Outside the whole-second era of
+    // TAI-UTC a label and the GPS time are a rounding apart, and before year 1 the day numbers of the
+    // input side follow the classic truncating arithmetic, by design; near the end of the supported
+    // range the other scale may lie beyond it.
+    if (n.utc.year < 1972 || n.utc.year > 1464000) return;
+    checkReadsBack(cli::readCalendarInput, "utc", fields[3], n, input);
+    checkReadsBack(cli::readWeekInput, "gps week/seconds", fields[1] + "/" + fields[2], n, input);
+    std::string gmt = fields[6];
+    const std::size_t slash = gmt.find('/');
+    if (slash == std::string::npos) fail("a GMT field without its \"/\"", gmt);
+    gmt[slash] = ':';
+    checkReadsBack(cli::readDayOfYearInput, "gmt", gmt, n, input);
+}
+
+timelib::Notations gSample;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The published table, from memory: no file is looked for.
+    timelib::LeapOptions options;
+    options.files = nullptr;
+    options.fileCount = 0;
+    int count = 0;
+    options.entries = timelib::publishedLeapEntries(count);
+    options.entryCount = count;
+    options.whenMissing = timelib::MissingTable::builtInSilently;
+    options.classicMessages = false;
+    options.reporter = nullptr;
+    if (!timelib::setLeapOptions(options)) fail("the leap table was loaded before the options were set");
+    timelib::loadLeapTableNow();
+    if (!timelib::notationsFromGps(2450, 286218.0, gSample)) fail("the sample instant does not convert");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const ExactCopy copy(input);
+
+    for (const NamedReader& reader : kReaders) {
+        timelib::Notations n;
+        cli::Refusal why;
+        if (reader.read(copy.begin(), copy.end(), n, why)) {
+            checkAccepted(reader, n, why, input);
+        } else {
+            checkRefusal(reader.name, why, input);
+        }
+    }
+
+    // A date alone is refused as lacking its time of day, and joined with one it reads (unless the
+    // date lies outside the supported range).
+    if (cli::isDateAlone(copy.begin(), copy.end())) {
+        timelib::Notations n;
+        cli::Refusal why;
+        if (cli::readCalendarInput(copy.begin(), copy.end(), n, why) || why.fault != cli::Fault::missing ||
+            std::strcmp(why.field->name, "hour") != 0)
+            fail("a date alone is not refused as lacking its hour", input);
+        for (const char* time : {" 12:00:00", "T00:00:00"}) {
+            cli::Refusal joined;
+            if (!readCopy(cli::readCalendarInput, input + time, n, joined) && joined.fault != cli::Fault::outOfRange)
+                fail("a date alone and a time of day do not read", input + time + ": " + cli::describe(joined));
+        }
+    }
+
+    // Whatever the input text, the writers quote it so that a CSV row keeps its 19 fields and a JSON
+    // result its one line, and both give the text back.
+    if (input.size() <= cli::kMaxInputLength) {
+        std::vector<std::string> fields;
+        const std::string csv = written(cli::Format::csv, input, gSample);
+        checkCsvRow(std::string_view(csv).substr(csv.find('\n') + 1), input, fields);
+        checkJsonRow(written(cli::Format::json, input, gSample), input);
+    }
+    return 0;
+}
