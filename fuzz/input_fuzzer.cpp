@@ -29,6 +29,17 @@ using fuzzsupport::fail;
 
 namespace {
 
+// The reason text of a refusal.
+std::string reasonOf(const cli::Refusal& why)
+{
+    char text[128];
+    return cli::describe(why, text, sizeof text);
+}
+
+} // namespace
+
+namespace {
+
 using Reader = bool (*)(const char*, const char*, timelib::Notations&, cli::Refusal&);
 
 struct NamedReader {
@@ -72,7 +83,7 @@ void checkRefusal(const char* reader, const cli::Refusal& why, const std::string
         fail("a refusal names no field", context);
     if (why.fault == cli::Fault::separator && (why.expected == nullptr || *why.expected == '\0'))
         fail("a separator refusal does not say what was expected", context);
-    const std::string reason = cli::describe(why);
+    const std::string reason = reasonOf(why);
     if (reason.empty()) fail("an empty reason", context);
     for (const char c : reason) {
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f)
@@ -108,7 +119,7 @@ void checkReadsBack(Reader read, const char* what, const std::string& text, cons
     cli::Refusal why;
     if (!readCopy(read, text, again, why))
         fail("a printed field does not read back",
-             std::string(what) + " \"" + text + "\" of \"" + input + "\": " + cli::describe(why));
+             std::string(what) + " \"" + text + "\" of \"" + input + "\": " + reasonOf(why));
     if (!clichecks::same(again, n))
         fail("a printed field reads back as another instant", std::string(what) + " \"" + text + "\" of \"" + input +
                                                                   "\": " + clichecks::show(n) + " / " +
@@ -194,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* time : {" 12:00:00", "T00:00:00"}) {
             cli::Refusal joined;
             if (!readCopy(cli::readCalendarInput, input + time, n, joined) && joined.fault != cli::Fault::outOfRange)
-                fail("a date alone and a time of day do not read", input + time + ": " + cli::describe(joined));
+                fail("a date alone and a time of day do not read", input + time + ": " + reasonOf(joined));
         }
     }
 
