@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "timelib/calendar_steps.h"
 #include "timelib/extended.h"
 #include "timelib/leap_search.h"
 #include "timelib/leap_table.h"
@@ -176,42 +177,24 @@ Midnight midnightOf(int64_t day)
     return {taiMinusUtc(towardZero(jd)), taiMinusUtc(jd)};
 }
 
-// The day number of a date, the integral Julian date of its noon: the steps of calendarToJd, in 32
-// bits with truncating division, so that a date gives the day the classic conversions give it (for
-// years before 0 that is up to 3 days from the exact calendar; fields out of range carry over).
-// Defined for the dates dayNumberFits accepts.
-int dayNumber(int Y, int M, int D)
-{
-    const int a = (M + 9) / 12;
-    const int b = (7 * (Y + a)) / 4;
-    const int p = (M - 9) / 7;
-    const int g = (3 * ((Y + p) / 100 + 1)) / 4;
-    const int k = (275 * M) / 9;
-    return 367 * Y - b - g + k + D + 1721029;
-}
+// The day number of a date is calendar::dayNumber, the steps of calendarToJd, so that a date gives
+// the day the classic conversions give it (for years before 0 that is up to 3 days from the exact
+// calendar; fields out of range carry over). Defined for the dates dayNumberFits accepts.
+using calendar::dayNumber;
 
 struct Civil {
     int64_t year;
     int month, day;
 };
 
-// Fliegel and Van Flandern, in 32-bit integers with truncating division as in jdToCalendar: exact
-// for day numbers from 0 to 536802342, which cover every supported instant on either scale.
+// The date of a day number: calendar::dateOfDay, Fliegel and Van Flandern in 32-bit integers with
+// truncating division as in jdToCalendar, exact for day numbers from 0 to 536802342, which cover
+// every supported instant on either scale.
 Civil civilOf(int64_t day)
 {
-    const int J = static_cast<int>(day);
-    int L = J + 68569;
-    const int N = (4 * L) / 146097;
-    L = L - (146097 * N + 3) / 4;
-    const int I = (4000 * (L + 1)) / 1461001;
-    L = L - (1461 * I) / 4 + 31;
-    const int K = (80 * L) / 2447;
-    Civil c;
-    c.day = L - (2447 * K) / 80;
-    L = K / 11;
-    c.month = K + 2 - 12 * L;
-    c.year = 100 * (N - 49) + I + L;
-    return c;
+    int year, month, dayOfMonth;
+    calendar::dateOfDay(static_cast<int>(day), year, month, dayOfMonth);
+    return {year, month, dayOfMonth};
 }
 
 bool isLeapYear(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
