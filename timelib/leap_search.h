@@ -24,42 +24,16 @@ inline void noteOrder(LeapTable& table)
     }
 }
 
-// Index of the last entry in file order whose date is not after jd, or -1 when there is none. Unless
-// the table is known to be in date order, every entry is visited, in any order the entries come, and
-// the index is kept without a branch on the comparison, which for dates spread over the years would
-// be mispredicted at about every call.
+// Index of the last entry in file order whose date is not after jd, or -1 when there is none. Every
+// entry is visited, in any order the entries come, and the index is kept without a branch on the
+// comparison, which for dates spread over the years would be mispredicted at about every call. (A
+// search that halves a table in date order is slower: each step waits for the load of the one before.)
 inline int lastEntryNotAfter(const LeapTable& table, double jd)
 {
-    if (table.order == 1 && table.orderCount == table.entryCount && table.entryCount > 0) {
-        // Entries in date order (as every table the reader accepts): the last entry not after jd is
-        // found by halving, without a branch on the comparison. NaN finds none, as the scan does.
-        const double* const first = table.entryJd;
-        const double* base = first;
-        for (int count = table.entryCount; count > 1;) {
-            const int half = count / 2;
-            base = base[half] <= jd ? base + half : base;
-            count -= half;
-        }
-        return static_cast<int>(base - first) + (*base <= jd ? 0 : -1);
-    }
     int last = -1;
     for (int i = 0; i < table.entryCount; ++i)
         last = jd >= table.entryJd[i] ? i : last;
     return last;
-}
-
-// lastEntryNotAfter, trying first the entry it found last time: in date order, an entry whose date is
-// not after jd while the next one's is (or that is the last) is the last entry not after jd. The
-// conversions look up nearby dates one after another, mostly within one entry's span.
-inline int lastEntryNotAfterFrom(LeapTable& table, double jd)
-{
-    const int h = table.lastFound;
-    if (table.order == 1 && table.orderCount == table.entryCount && h >= 0 && h < table.entryCount &&
-        table.entryJd[h] <= jd && (h + 1 == table.entryCount || jd < table.entryJd[h + 1]))
-        return h;
-    const int entry = lastEntryNotAfter(table, jd);
-    if (entry >= 0) table.lastFound = entry;
-    return entry;
 }
 
 // For a table in date order whose entries all start at 0h: the last entry whose day number is not

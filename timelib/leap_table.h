@@ -18,7 +18,7 @@ struct LeapTable {
     // order, 2 not. Good for the orderCount entries it was found for.
     int order;
     int orderCount;
-    int lastFound; // entry the last look-up found, where the next one starts (see leap_search.h)
+    int lastFound; // entry that lastEntryOfDay found last, where its next search starts
     // With order 1: whether every entry starts at 0h (a Julian date ending in .5), and then the day
     // number (the integral Julian date of the day's noon) of each.
     int allMidnight;

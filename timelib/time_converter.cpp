@@ -178,9 +178,8 @@ Offset lookUp(const TimeConverter& conv, double jd)
         table.loadTried = 1;
         table.order = 0;
     }
-    noteOrder(table);
     // The built-in history serves only the dates no table entry covers.
-    const int entry = table.entryCount >= 2 ? lastEntryNotAfterFrom(table, jd) : -1;
+    const int entry = table.entryCount >= 2 ? lastEntryNotAfter(table, jd) : -1;
     if (entry >= 0) return {entry, -1, table.taiMinusUtc[entry]};
     const int row = historyRow(jd);
     return {-1, row, rowValue(row, jd)};
