@@ -2,7 +2,7 @@
 # Makes sure a Debian machine has what the test suite needs, before the README's test command
 # configures the build:
 #   bash ci/deps.sh        the build tools and what the tests run: cmake, g++, make, libgtest-dev,
-#                          dpkg-dev, groff-base, man-db; lintian too when run as root (without it
+#                          dpkg-dev, groff-base, man-db, python3; lintian too when run as root (without it
 #                          the lintian test is skipped);
 #   bash ci/deps.sh --ci   also lintian, and what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind.
@@ -40,6 +40,7 @@ have dpkg-deb || need+=(dpkg)
 have dpkg-shlibdeps || need+=(dpkg-dev)
 have groff || need+=(groff-base)
 have man || need+=(man-db)
+have python3 || need+=(python3)
 if $ci; then
   have lintian || need+=(lintian)
   have clang++ || need+=(clang)
