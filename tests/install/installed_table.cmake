@@ -28,6 +28,13 @@ function(expect_todays_offsets bin where)
     if(NOT rc STREQUAL status OR NOT out STREQUAL expected OR NOT err STREQUAL "")
       message(FATAL_ERROR "${where}: ${program}: status ${rc}\nstdout:\n${out}\nexpected:\n${expected}\nstderr:\n${err}")
     endif()
+    # The command line names the table it found.
+    execute_process(COMMAND ${bin}/${program} --version WORKING_DIRECTORY ${work}/run
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES
+       "\nleap second table: [^\n]*/share/timeconv/leapsec\\.dat, 28 entries, last step 2017-01-01: TAI-UTC 37 s\n$")
+      message(FATAL_ERROR "${where}: ${program} --version: status ${rc}\nstdout:\n${out}\nstderr:\n${err}")
+    endif()
   endforeach()
 endfunction()
 
