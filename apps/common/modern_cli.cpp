@@ -474,21 +474,19 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
             continue;
         }
         ++inputCount;
+        // A date alone takes the next argument as its time of day, when it can be one.
+        const bool withTime = notation.isDateAlone != nullptr && i + 1 < argc &&
+                              notation.isDateAlone(a, a + std::strlen(a)) &&
+                              (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1]);
         if (inputs == nullptr) {
-            // The time of day that goes with a date is skipped here as it is joined below.
-            if (notation.isDateAlone != nullptr && i + 1 < argc && notation.isDateAlone(a, a + std::strlen(a)) &&
-                (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1]))
-                ++i;
+            i += withTime;
             continue;
         }
         if (same(a, "-")) {
             inputs->lines(STDIN_FILENO, nullptr);
-        } else if (notation.isDateAlone != nullptr && i + 1 < argc && notation.isDateAlone(a, a + std::strlen(a)) &&
-                   (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1])) {
-            inputs->argument(a, argv[i + 1], i, i + 1);
-            ++i;
         } else {
-            inputs->argument(a, nullptr, i, i);
+            inputs->argument(a, withTime ? argv[i + 1] : nullptr, i, withTime ? i + 1 : i);
+            i += withTime;
         }
         if (inputs->outputFailed()) return true;
     }

@@ -26,17 +26,22 @@ bool unsignedField(Scan& s, int& out, const Field& field)
     return s.integer(out, field);
 }
 
+// A field of the date or the time of day: signed as the classic formats allow, or, in ISO 8601,
+// digits only.
+bool dateOrTimeField(Scan& s, bool iso, int& out, const Field& field)
+{
+    return iso ? unsignedField(s, out, field) : s.integer(out, field);
+}
+
 // The date part. Leaves iso set when the date is written with hyphens.
 bool readDate(Scan& s, int& year, int& month, int& day, bool& iso)
 {
     if (!s.integer(year, kYear)) return false;
     iso = !s.atEnd() && s.peek() == '-';
-    if (iso) {
-        return s.separator('-', kYear, kMonth, "\"-\"") && unsignedField(s, month, kMonth) &&
-               s.separator('-', kMonth, kDay, "\"-\"") && unsignedField(s, day, kDay);
-    }
-    return s.separator('/', kYear, kMonth, "\"/\" or \"-\"") && s.integer(month, kMonth) &&
-           s.separator('/', kMonth, kDay, "\"/\"") && s.integer(day, kDay);
+    const char separator = iso ? '-' : '/';
+    return s.separator(separator, kYear, kMonth, iso ? "\"-\"" : "\"/\" or \"-\"") &&
+           dateOrTimeField(s, iso, month, kMonth) && s.separator(separator, kMonth, kDay, iso ? "\"-\"" : "\"/\"") &&
+           dateOrTimeField(s, iso, day, kDay);
 }
 
 bool outOfRange(Scan& s, const Field& last) { return s.refuse(Fault::outOfRange, last); }
@@ -79,12 +84,9 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     } else {
         return s.refuse(Fault::separator, kDay, "a blank or T");
     }
-    const bool timeParsed = iso ? unsignedField(s, hour, kHour) && s.separator(':', kHour, kMinute, "\":\"") &&
-                                      unsignedField(s, minute, kMinute) &&
-                                      s.separator(':', kMinute, kSecond, "\":\"")
-                                : s.integer(hour, kHour) && s.separator(':', kHour, kMinute, "\":\"") &&
-                                      s.integer(minute, kMinute) && s.separator(':', kMinute, kSecond, "\":\"");
-    if (!timeParsed) return false;
+    if (!(dateOrTimeField(s, iso, hour, kHour) && s.separator(':', kHour, kMinute, "\":\"") &&
+          dateOrTimeField(s, iso, minute, kMinute) && s.separator(':', kMinute, kSecond, "\":\"")))
+        return false;
     if (iso && !s.atEnd() && !isDigit(s.peek()) && s.peek() != '.') return s.refuse(Fault::notNumber, kSecond);
     if (!s.seconds(second, kSecond)) return false;
     s.optional('Z') || s.optional('z');
