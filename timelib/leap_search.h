@@ -5,22 +5,21 @@
 
 namespace timelib {
 
-// Works out table.order once for the entries the table holds.
-inline void noteOrder(LeapTable& table)
+// Works out table.dayIndex once for the entries the table holds.
+inline void indexDays(LeapTable& table)
 {
-    if (table.order != 0 && table.orderCount == table.entryCount) return;
-    table.order = 1;
-    table.orderCount = table.entryCount;
-    table.allMidnight = 1;
+    if (table.dayIndex != 0 && table.dayIndexCount == table.entryCount) return;
+    table.dayIndex = 1;
+    table.dayIndexCount = table.entryCount;
     for (int i = 0; i < table.entryCount; ++i) {
-        if (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i])) table.order = 2;
         // jd + 0.5 is exact for every jd of a table (|jd| far below 2^52).
         const double noon = table.entryJd[i] + 0.5;
-        if (noon > -1e15 && noon < 1e15 && noon == static_cast<double>(static_cast<long long>(noon))) {
-            table.entryDay[i] = static_cast<long long>(noon);
-        } else {
-            table.allMidnight = 0;
+        const bool atMidnight = noon > -1e15 && noon < 1e15 && noon == static_cast<double>(static_cast<long long>(noon));
+        if (!atMidnight || (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i]))) {
+            table.dayIndex = 2;
+            return;
         }
+        table.entryDay[i] = static_cast<long long>(noon);
     }
 }
 
@@ -41,8 +40,8 @@ inline int lastEntryNotAfter(const LeapTable& table, double jd)
 // 0h to just before the next); -1 when the table is not such a table or no entry is that early.
 inline int lastEntryOfDay(LeapTable& table, long long day)
 {
-    noteOrder(table);
-    if (table.order != 1 || !table.allMidnight || table.entryCount < 2) return -1;
+    indexDays(table);
+    if (table.dayIndex != 1 || table.entryCount < 2) return -1;
     const int h = table.lastFound;
     if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
         (h + 1 == table.entryCount || day < table.entryDay[h + 1]))

@@ -433,7 +433,7 @@ LeapStatus loadLeapTableNow()
     if (table.entryCount == 0 && table.loadTried == 0) {
         table.entryCount = TimeConverter().loadLeapTable(table.entryJd, table.taiMinusUtc);
         table.loadTried = 1;
-        table.order = 0;
+        table.dayIndex = 0;
     }
     return gStatus;
 }

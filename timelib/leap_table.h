@@ -14,15 +14,14 @@ struct LeapTable {
     double taiMinusUtc[kLeapTableCapacity]; // TAI-UTC in seconds of entry i
     int entryCount;                         // entries 0 .. entryCount-1 are valid
     int loadTried;                          // 1 once the run has tried to load the file
-    // Whether the entries are in date order: 0 until looked at (and after every load); 1 in date
-    // order, 2 not. Good for the orderCount entries it was found for.
-    int order;
-    int orderCount;
-    int lastFound; // entry that lastEntryOfDay found last, where its next search starts
-    // With order 1: whether every entry starts at 0h (a Julian date ending in .5), and then the day
-    // number (the integral Julian date of the day's noon) of each.
-    int allMidnight;
+    // The look-up by day number (leap_search.h): 0 until worked out (and after every load); 1 when
+    // the entries are in date order and all start at 0h (a Julian date ending in .5), with entryDay
+    // the day number (the integral Julian date of the day's noon) of each; 2 when not. Good for the
+    // dayIndexCount entries it was worked out for.
+    int dayIndex;
+    int dayIndexCount;
     long long entryDay[kLeapTableCapacity];
+    int lastFound; // entry that lastEntryOfDay found last, where its next search starts
 };
 
 // The one table of the run, all zero at start.

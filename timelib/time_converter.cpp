@@ -176,7 +176,7 @@ Offset lookUp(const TimeConverter& conv, double jd)
     if (table.entryCount == 0 && table.loadTried == 0) {
         table.entryCount = conv.loadLeapTable(table.entryJd, table.taiMinusUtc);
         table.loadTried = 1;
-        table.order = 0;
+        table.dayIndex = 0;
     }
     // The built-in history serves only the dates no table entry covers.
     const int entry = table.entryCount >= 2 ? lastEntryNotAfter(table, jd) : -1;

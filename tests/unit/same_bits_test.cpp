@@ -607,7 +607,12 @@ TEST_F(SameBits, LookUpByDayAsByEveryDateOfTheDay)
             for (const double jd : dates)
                 ASSERT_EQ(entry, timelib::lastEntryNotAfter(table, jd)) << t.name << " day " << day;
         }
-        const bool servesByDay = table.order == 1 && table.allMidnight == 1 && table.entryCount >= 2;
+        // Served by day exactly when the entries are in date order and all start at 0h.
+        bool servesByDay = t.entries.size() >= 2;
+        for (std::size_t i = 0; i < t.entries.size(); ++i) {
+            const double noon = t.entries[i].first + 0.5;
+            servesByDay = servesByDay && noon == std::floor(noon) && (i == 0 || t.entries[i - 1].first <= t.entries[i].first);
+        }
         EXPECT_EQ(byDay > 0, servesByDay) << t.name;
     }
 }
