@@ -34,9 +34,12 @@ inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double&
 {
     const double hours = toDouble(static_cast<Extended>(fraction) * 24 + 12);
     hour = static_cast<int>(hours);
-    const double minutes = toDouble((static_cast<Extended>(hours) - hour) * 60);
+    // What follows the point of hours (and of minutes) is exact in double, and its product with 60
+    // needs 4 bits more than the double has: exact in extended precision, so the one rounding to
+    // double is that of the double product.
+    const double minutes = (hours - hour) * 60.0;
     minute = static_cast<int>(minutes);
-    second = toDouble((static_cast<Extended>(minutes) - minute) * 60);
+    second = (minutes - minute) * 60.0;
 
     if (second >= kSecondCarry) {
         second = 0.0;
@@ -49,7 +52,11 @@ inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double&
     if (hour >= 24) hour = 0; // the date follows from jd and the hour below, not from this carry
 
     // The integral part of a positive jd is the noon at or before it: mornings belong to the next one.
-    return hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
+    // From 1 on, jd + 1 is exact in extended precision, so its double sum is the same number. Both
+    // days are worked out and one is picked, with no branch on the random half of the day.
+    if (!(jd >= 1.0)) return hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
+    const int noon = static_cast<int>(jd), next = static_cast<int>(jd + 1.0);
+    return hour >= 12 ? noon : next;
 }
 
 // The date of day number J: Fliegel and Van Flandern, in 32-bit integers with truncating division.

@@ -110,8 +110,15 @@ double gpsJdToUtc(double jd, double ttMinusUtc)
 // The fraction shuttleToUtc hands to jdToCalendar: jd minus the day number of its noon.
 double shuttleFraction(double jd)
 {
-    const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5L);
-    return toDouble(static_cast<Extended>(jd) - n);
+    if (!(jd >= 1.0 && jd < 2147483647.0)) {
+        const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5L);
+        return toDouble(static_cast<Extended>(jd) - n);
+    }
+    // From 1 on, jd + 0.5 is exact in extended precision: its noon is that of the integral part of
+    // jd, or of the next day when what follows the point is 0.5 or more. Both differences are exact
+    // in double, and one is taken with no branch on it.
+    const double part = jd - static_cast<int>(jd);
+    return part - (part >= 0.5 ? 1.0 : 0.0);
 }
 
 // Sets g from the UTC-scale Julian date of a UtcTime.
@@ -216,10 +223,10 @@ void TimeConverter::gpsToUtc(const GpsTime& g, UtcTime& u) const
     const Offset atGps = lookUp(*this, g.jd);
     const double estimate = gpsJdToUtc(g.jd, ttMinusUtcOf(atGps));
     const double jdUtc = gpsJdToUtc(g.jd, ttMinusUtcOf(lookUpNotAfter(*this, estimate, g.jd, atGps)));
-    const int n = static_cast<int>(jdUtc);
-    double fraction = toDouble(static_cast<Extended>(jdUtc) - n);
-    if (fraction > 0.5) fraction = toDouble(static_cast<Extended>(fraction) - 1);
-    setFromJd(jdUtc, fraction, u);
+    // jdUtc less its integral part, and less 1 more past 0.5: each step exact in double, and no
+    // branch on the random half of the day.
+    const double part = jdUtc - static_cast<int>(jdUtc);
+    setFromJd(jdUtc, part - (part > 0.5 ? 1.0 : 0.0), u);
 }
 
 void TimeConverter::gpsToShuttle(const GpsTime& g, ShuttleTime& s) const
