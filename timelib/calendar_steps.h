@@ -28,6 +28,17 @@ inline double jdOfDay(int J, int hour, int minute, double second)
                     second * kPerSecond);
 }
 
+// a when c holds, else b; a compiler turns a conditional expression into a jump, which for a
+// condition that holds at random (the half of the day) is mispredicted about every other call.
+inline int pick(bool c, int a, int b)
+{
+    const int mask = -static_cast<int>(c);
+    return b ^ ((a ^ b) & mask);
+}
+
+// 1.0 when c holds, else 0.0, with no jump either.
+inline double oneIf(bool c) { return static_cast<double>(static_cast<int>(c)); }
+
 // The time of day of jd, taken from fraction (jd minus its nearest noon), with the carries; returns
 // the number of the day the date is taken from.
 inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double& second)
@@ -56,7 +67,7 @@ inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double&
     // days are worked out and one is picked, with no branch on the random half of the day.
     if (!(jd >= 1.0)) return hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
     const int noon = static_cast<int>(jd), next = static_cast<int>(jd + 1.0);
-    return hour >= 12 ? noon : next;
+    return pick(hour >= 12, noon, next);
 }
 
 // The date of day number J: Fliegel and Van Flandern, in 32-bit integers with truncating division.

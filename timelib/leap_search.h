@@ -3,24 +3,50 @@
 
 #include "timelib/leap_table.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace timelib {
 
 // Works out table.dayIndex once for the entries the table holds.
 inline void indexDays(LeapTable& table)
 {
     if (table.dayIndex != 0 && table.dayIndexCount == table.entryCount) return;
-    table.dayIndex = 1;
     table.dayIndexCount = table.entryCount;
+    bool atMidnight = true;
     for (int i = 0; i < table.entryCount; ++i) {
-        // jd + 0.5 is exact for every jd of a table (|jd| far below 2^52).
-        const double noon = table.entryJd[i] + 0.5;
-        const bool atMidnight = noon > -1e15 && noon < 1e15 && noon == static_cast<double>(static_cast<long long>(noon));
-        if (!atMidnight || (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i]))) {
-            table.dayIndex = 2;
+        if (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i])) {
+            table.dayIndex = 3;
             return;
         }
-        table.entryDay[i] = static_cast<long long>(noon);
+        // jd + 0.5 is exact for every jd of a table (|jd| far below 2^52).
+        const double noon = table.entryJd[i] + 0.5;
+        atMidnight = atMidnight && noon > -1e15 && noon < 1e15 && noon == static_cast<double>(static_cast<long long>(noon));
+        if (atMidnight) table.entryDay[i] = static_cast<long long>(noon);
     }
+    table.dayIndex = atMidnight ? 1 : 2;
+}
+
+// How many of the n dates are not after jd (none for NaN), in pairs of packed comparisons where the
+// processor has them. No comparison waits for another.
+inline int countNotAfter(const double* dates, int n, double jd)
+{
+    int count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128d x = _mm_set1_pd(jd);
+    __m128i even = _mm_setzero_si128(), odd = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        // A true comparison is all ones: -1 in each 64-bit lane.
+        even = _mm_sub_epi64(even, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(dates + i), x)));
+        odd = _mm_sub_epi64(odd, _mm_castpd_si128(_mm_cmple_pd(_mm_loadu_pd(dates + i + 2), x)));
+    }
+    const __m128i sum = _mm_add_epi64(even, odd);
+    count = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+#endif
+    for (; i < n; ++i)
+        count += jd >= dates[i];
+    return count;
 }
 
 // Index of the last entry in file order whose date is not after jd, or -1 when there is none. Every
@@ -33,6 +59,15 @@ inline int lastEntryNotAfter(const LeapTable& table, double jd)
     for (int i = 0; i < table.entryCount; ++i)
         last = jd >= table.entryJd[i] ? i : last;
     return last;
+}
+
+// lastEntryNotAfter, sooner for a table in date order: there the entries not after jd come first,
+// and the last of them is the one.
+inline int lastEntryAt(LeapTable& table, double jd)
+{
+    indexDays(table);
+    if (table.dayIndex == 3) return lastEntryNotAfter(table, jd);
+    return countNotAfter(table.entryJd, table.entryCount, jd) - 1;
 }
 
 // For a table in date order whose entries all start at 0h: the last entry whose day number is not

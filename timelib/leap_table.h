@@ -14,10 +14,11 @@ struct LeapTable {
     double taiMinusUtc[kLeapTableCapacity]; // TAI-UTC in seconds of entry i
     int entryCount;                         // entries 0 .. entryCount-1 are valid
     int loadTried;                          // 1 once the run has tried to load the file
-    // The look-up by day number (leap_search.h): 0 until worked out (and after every load); 1 when
-    // the entries are in date order and all start at 0h (a Julian date ending in .5), with entryDay
-    // the day number (the integral Julian date of the day's noon) of each; 2 when not. Good for the
-    // dayIndexCount entries it was worked out for.
+    // How the entries lie, for the look-ups (leap_search.h): 0 until worked out (and after every
+    // load); 1 when they are in date order and all start at 0h (a Julian date ending in .5), with
+    // entryDay the day number (the integral Julian date of the day's noon) of each; 2 when in date
+    // order but not all at 0h; 3 when not in date order. Good for the dayIndexCount entries it was
+    // worked out for.
     int dayIndex;
     int dayIndexCount;
     long long entryDay[kLeapTableCapacity];

@@ -118,7 +118,7 @@ double shuttleFraction(double jd)
     // jd, or of the next day when what follows the point is 0.5 or more. Both differences are exact
     // in double, and one is taken with no branch on it.
     const double part = jd - static_cast<int>(jd);
-    return part - (part >= 0.5 ? 1.0 : 0.0);
+    return part - calendar::oneIf(part >= 0.5);
 }
 
 // Sets g from the UTC-scale Julian date of a UtcTime.
@@ -126,7 +126,11 @@ void setGpsFromUtcJd(const TimeConverter& conv, double jd, GpsTime& g)
 {
     const double t = conv.ttMinusUtc(jd);
     const double days = toDouble(static_cast<Extended>(jd) - kGpsEpochJd);
-    const int week = static_cast<int>(days * kPerDay7);
+    const double a = days < 0 ? -days : days;
+    int q = static_cast<int>(a * (1.0 / 7.0));
+    const double r = a - 7.0 * q;
+    q += static_cast<int>(r >= 7.0) - static_cast<int>(r < 0.0);
+    const int week = days < 0 ? -q : q;
     const double seconds =
         toDouble((days - static_cast<Extended>(7) * week) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
     g.set(week, seconds);
@@ -136,21 +140,25 @@ void setGpsFromUtcJd(const TimeConverter& conv, double jd, GpsTime& g)
 
 namespace {
 
+// The starts of the rows, apart, for the count below.
+struct RowStarts {
+    double jd[kRows];
+};
+
+constexpr RowStarts rowStarts()
+{
+    RowStarts starts{};
+    for (int i = 0; i < kRows; ++i)
+        starts.jd[i] = kHistory[i].fromJd;
+    return starts;
+}
+
+constexpr RowStarts kRowStarts = rowStarts();
+
 // The row of the built-in history that gives TAI-UTC at jd, -1 before the history (and for NaN).
 // The history is a step function over the row starts (checked above), so the row that matches last
-// is the last row whose start is not after jd. The search halves the rows without a branch on the
-// comparison, the same number of steps for every date.
-int historyRow(double jd)
-{
-    if (!(jd >= kHistoryStartJd)) return -1;
-    int first = 0;
-    for (int count = kRows; count > 1;) {
-        const int half = count / 2;
-        first = jd >= kHistory[first + half].fromJd ? first + half : first;
-        count -= half;
-    }
-    return first;
-}
+// is the last row whose start is not after jd: one less than the number of starts not after jd.
+int historyRow(double jd) { return countNotAfter(kRowStarts.jd, kRows, jd) - 1; }
 
 // TAI-UTC that row gives at jd.
 double rowValue(int row, double jd)
@@ -186,7 +194,7 @@ Offset lookUp(const TimeConverter& conv, double jd)
         table.dayIndex = 0;
     }
     // The built-in history serves only the dates no table entry covers.
-    const int entry = table.entryCount >= 2 ? lastEntryNotAfter(table, jd) : -1;
+    const int entry = table.entryCount >= 2 ? lastEntryAt(table, jd) : -1;
     if (entry >= 0) return {entry, -1, table.taiMinusUtc[entry]};
     const int row = historyRow(jd);
     return {-1, row, rowValue(row, jd)};
@@ -226,20 +234,23 @@ void TimeConverter::gpsToUtc(const GpsTime& g, UtcTime& u) const
     // jdUtc less its integral part, and less 1 more past 0.5: each step exact in double, and no
     // branch on the random half of the day.
     const double part = jdUtc - static_cast<int>(jdUtc);
-    setFromJd(jdUtc, part - (part > 0.5 ? 1.0 : 0.0), u);
+    setFromJd(jdUtc, part - calendar::oneIf(part > 0.5), u);
 }
 
 void TimeConverter::gpsToShuttle(const GpsTime& g, ShuttleTime& s) const
 {
-    UtcTime u, d0;
+    UtcTime u;
     gpsToUtc(g, u);
-    int year, month, day, hour, minute;
-    double second;
-    u.get(year, month, day, hour, minute, second);
-    d0.set(year - 1, 12, 31, 0, 0, 0.0);
-    const double days = toDouble(static_cast<Extended>(u.jd) - d0.jd);
-    const double seconds = toDouble(static_cast<Extended>(days) * kSecondsPerDay);
-    s.set(year, seconds);
+    // Day 0 of the year, 31 December before it, found once for its 0h and for the shuttle record:
+    // its 0h is its day number less 0.5, exact.
+    const int day0 = calendar::dayNumber(u.year - 1, 12, 31);
+    const double days = toDouble(static_cast<Extended>(u.jd) - (day0 - 0.5));
+    // 53 bits times the 17 of 86400 (7 of them zeros at the end) is exact in extended precision,
+    // so its rounding to double is that of the double product.
+    const double seconds = days * kSecondsPerDay;
+    s.year = u.year;
+    s.seconds = seconds;
+    s.jd = calendar::jdOfDay(day0, 0, 0, seconds); // as ShuttleTime::set works it out
 }
 
 void TimeConverter::shuttleToUtc(const ShuttleTime& s, UtcTime& u) const
