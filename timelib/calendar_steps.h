@@ -70,6 +70,20 @@ inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double&
     return pick(hour >= 12, noon, next);
 }
 
+// The whole weeks in days, as the extended product with the reciprocal of 7 truncates them: for
+// |days| below 2^53 that product never crosses a whole number away from days / 7 itself (the
+// reciprocal is 2^-64 close, the gaps between days / 7 and the whole numbers near it are at least
+// 2^-56 of it), so it is days / 7 truncated toward 0. The double product with 1/7 comes within one
+// of that, and the exact remainder puts it right, with no switch of the x87 control word.
+inline int wholeWeeks(double days)
+{
+    const double a = days < 0 ? -days : days;
+    int q = static_cast<int>(a * (1.0 / 7.0));
+    const double r = a - 7.0 * q; // exact: a whole multiple of the last place of a, no larger than a
+    q += static_cast<int>(r >= 7.0) - static_cast<int>(r < 0.0);
+    return days < 0 ? -q : q;
+}
+
 // The date of day number J: Fliegel and Van Flandern, in 32-bit integers with truncating division.
 inline void dateOfDay(int J, int& year, int& month, int& day)
 {

@@ -121,16 +121,11 @@ double shuttleFraction(double jd)
     return part - calendar::oneIf(part >= 0.5);
 }
 
-// Sets g from the UTC-scale Julian date of a UtcTime.
-void setGpsFromUtcJd(const TimeConverter& conv, double jd, GpsTime& g)
+// Sets g from the UTC-scale Julian date of a UtcTime and TT-UTC at that date.
+void setGpsFromUtcJd(double jd, double t, GpsTime& g)
 {
-    const double t = conv.ttMinusUtc(jd);
     const double days = toDouble(static_cast<Extended>(jd) - kGpsEpochJd);
-    const double a = days < 0 ? -days : days;
-    int q = static_cast<int>(a * (1.0 / 7.0));
-    const double r = a - 7.0 * q;
-    q += static_cast<int>(r >= 7.0) - static_cast<int>(r < 0.0);
-    const int week = days < 0 ? -q : q;
+    const int week = calendar::wholeWeeks(days);
     const double seconds =
         toDouble((days - static_cast<Extended>(7) * week) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
     g.set(week, seconds);
@@ -222,7 +217,7 @@ double taiMinusUtc(double jd) { return lookUp(TimeConverter(), jd).taiMinusUtc; 
 
 double TimeConverter::ttMinusUtc(double jd) const { return ttMinusUtcOf(lookUp(*this, jd)); }
 
-void TimeConverter::utcToGps(const UtcTime& u, GpsTime& g) const { setGpsFromUtcJd(*this, u.jd, g); }
+void TimeConverter::utcToGps(const UtcTime& u, GpsTime& g) const { setGpsFromUtcJd(u.jd, ttMinusUtc(u.jd), g); }
 
 void TimeConverter::gpsToUtc(const GpsTime& g, UtcTime& u) const
 {
@@ -262,6 +257,9 @@ void TimeConverter::shuttleToGps(const ShuttleTime& s, GpsTime& g) const
 {
     // As shuttleToUtc and then utcToGps, which reads only the Julian date of the UTC fields: that
     // date follows from the time of day and the day number, and the date itself is not needed.
+    // TT-UTC is looked up at the shuttle record's own Julian date while the time of day is worked
+    // out; the date the fields give back is nearly always that same date, and then so is TT-UTC.
+    const Offset atShuttle = lookUp(*this, s.jd);
     const double fraction = shuttleFraction(s.jd);
     int hour, minute;
     double second;
@@ -276,7 +274,7 @@ void TimeConverter::shuttleToGps(const ShuttleTime& s, GpsTime& g) const
         u.set(year, month, day, hour, minute, second);
         utcJd = u.jd;
     }
-    setGpsFromUtcJd(*this, utcJd, g);
+    setGpsFromUtcJd(utcJd, ttMinusUtcOf(utcJd == s.jd ? atShuttle : lookUp(*this, utcJd)), g);
 }
 
 void TimeConverter::jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
