@@ -75,12 +75,15 @@ inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double&
 // reciprocal is 2^-64 close, the gaps between days / 7 and the whole numbers near it are at least
 // 2^-56 of it), so it is days / 7 truncated toward 0. The double product with 1/7 comes within one
 // of that, and the exact remainder puts it right, with no switch of the x87 control word.
-inline int wholeWeeks(double days)
+inline int wholeWeeks(double days, double& rest)
 {
     const double a = days < 0 ? -days : days;
     int q = static_cast<int>(a * (1.0 / 7.0));
-    const double r = a - 7.0 * q; // exact: a whole multiple of the last place of a, no larger than a
-    q += static_cast<int>(r >= 7.0) - static_cast<int>(r < 0.0);
+    double r = a - 7.0 * q; // exact: a whole multiple of the last place of a, no larger than a
+    const int step = static_cast<int>(r >= 7.0) - static_cast<int>(r < 0.0);
+    q += step;
+    r -= 7.0 * step; // exact again, now in [0, 7)
+    rest = days < 0 ? -r : r;
     return days < 0 ? -q : q;
 }
 

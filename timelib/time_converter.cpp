@@ -124,10 +124,12 @@ double shuttleFraction(double jd)
 // Sets g from the UTC-scale Julian date of a UtcTime and TT-UTC at that date.
 void setGpsFromUtcJd(double jd, double t, GpsTime& g)
 {
-    const double days = toDouble(static_cast<Extended>(jd) - kGpsEpochJd);
-    const int week = calendar::wholeWeeks(days);
-    const double seconds =
-        toDouble((days - static_cast<Extended>(7) * week) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
+    // Within a factor 2 of the epoch the difference is exact in double, as in extended precision.
+    const double days = jd >= kGpsEpochJd / 2 && jd <= kGpsEpochJd * 2 ? jd - kGpsEpochJd
+                                                                      : toDouble(static_cast<Extended>(jd) - kGpsEpochJd);
+    double rest; // days - 7 * week, exact
+    const int week = calendar::wholeWeeks(days, rest);
+    const double seconds = toDouble(static_cast<Extended>(rest) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
     g.set(week, seconds);
 }
 
@@ -257,13 +259,14 @@ void TimeConverter::shuttleToGps(const ShuttleTime& s, GpsTime& g) const
 {
     // As shuttleToUtc and then utcToGps, which reads only the Julian date of the UTC fields: that
     // date follows from the time of day and the day number, and the date itself is not needed.
-    // TT-UTC is looked up at the shuttle record's own Julian date while the time of day is worked
-    // out; the date the fields give back is nearly always that same date, and then so is TT-UTC.
-    const Offset atShuttle = lookUp(*this, s.jd);
-    const double fraction = shuttleFraction(s.jd);
+    // The fields nearly always give the shuttle record's own Julian date back, so g is worked out
+    // from that date while the fields are, and again from theirs when they give another.
+    const double jd = s.jd;
+    setGpsFromUtcJd(jd, ttMinusUtc(jd), g);
+    const double fraction = shuttleFraction(jd);
     int hour, minute;
     double second;
-    const int J = calendar::timeOfDay(s.jd, fraction, hour, minute, second);
+    const int J = calendar::timeOfDay(jd, fraction, hour, minute, second);
     double utcJd;
     if (calendar::roundTripChecked(J)) {
         utcJd = calendar::jdOfDay(J, hour, minute, second);
@@ -274,7 +277,7 @@ void TimeConverter::shuttleToGps(const ShuttleTime& s, GpsTime& g) const
         u.set(year, month, day, hour, minute, second);
         utcJd = u.jd;
     }
-    setGpsFromUtcJd(utcJd, ttMinusUtcOf(utcJd == s.jd ? atShuttle : lookUp(*this, utcJd)), g);
+    if (utcJd != jd) setGpsFromUtcJd(utcJd, ttMinusUtc(utcJd), g);
 }
 
 void TimeConverter::jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute,
