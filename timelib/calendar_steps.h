@@ -83,7 +83,7 @@ inline int wholeWeeks(double days, double& rest)
     const int step = static_cast<int>(r >= 7.0) - static_cast<int>(r < 0.0);
     q += step;
     r -= 7.0 * step; // exact again, now in [0, 7)
-    rest = days < 0 ? -r : r;
+    rest = days < 0 ? 0.0 - r : r; // +0 for a whole number of weeks before the epoch, as days - 7 * week
     return days < 0 ? -q : q;
 }
 

@@ -4,6 +4,9 @@
 // bit for bit: every step of TAI-UTC (built-in rows and table entries) within two seconds either side
 // on both scales, the doubles next to each step, random instants over the supported range and densely
 // over 1961-2030, with no table and with tables in every order and layout entries can come in.
+// The steps that the conversions work out in double where the extended value is exact (the time of
+// day, the whole weeks and their rest) and the packed count of the dates are compared on their own
+// too, over the edges where such a shortcut would go wrong first.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -168,7 +171,7 @@ struct Shuttle {
     }
 };
 
-void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute, double& second)
+int timeOfDay(double jd, double fraction, int& hour, int& minute, double& second)
 {
     const double hours = toDouble(static_cast<Extended>(fraction) * 24 + 12);
     hour = static_cast<int>(hours);
@@ -184,7 +187,12 @@ void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, i
         ++hour;
     }
     if (hour >= 24) hour = 0;
-    const int J = hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
+    return hour >= 12 ? static_cast<int>(jd) : static_cast<int>(toDouble(static_cast<Extended>(jd) + 1));
+}
+
+void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, int& hour, int& minute, double& second)
+{
+    const int J = timeOfDay(jd, fraction, hour, minute, second);
     int L = J + 68569;
     const int N = (4 * L) / 146097;
     L = L - (146097 * N + 3) / 4;
@@ -498,6 +506,30 @@ void compareRandom(Comparison& c, unsigned seed, int count)
         c.lookUp(jd);
 }
 
+// Shuttle instants a hair short of a whole minute, which the time of day carries to that minute.
+// In the first years of the supported range a Julian date is fine enough to keep that hair, and the
+// fields give another Julian date back than the record's; returns how many did.
+int compareShuttleCarries(Comparison& c, unsigned seed, int count)
+{
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int> year(-4712, -4708), minute(1, 1440 * 365);
+    int otherDate = 0;
+    for (int i = 0; i < count; ++i) {
+        const int y = year(random);
+        const double whole = 60.0 * minute(random);
+        for (const double short_ : {1e-12, 1e-10, 5e-10, 9e-10, 2e-9}) {
+            const double seconds = whole - short_;
+            c.shuttle(y, seconds);
+            reference::Shuttle s;
+            reference::Utc u;
+            s.set(y, seconds);
+            reference::shuttleToUtc(s, u);
+            if (u.jd != s.jd) ++otherDate;
+        }
+    }
+    return otherDate;
+}
+
 // --- The tables ---------------------------------------------------------------------------------
 
 using Entries = std::vector<std::pair<double, double>>;
@@ -575,6 +607,7 @@ TEST_F(SameBits, LookUpAndConversionsAsTheReference)
         Comparison c(d);
         compareAroundSteps(c);
         compareRandom(c, seed++, 10000);
+        EXPECT_GT(compareShuttleCarries(c, seed++, 400), 100) << t.name;
         EXPECT_EQ(d.count(), 0) << "table: " << t.name << ", " << d.checked() << " checked; first:\n" << d.first();
         EXPECT_GT(d.checked(), 10000) << t.name;
     }
@@ -633,6 +666,119 @@ TEST(DayNumberShortcut, EveryDayOfTheYears1To9999SurvivesItsDate)
         if (cal::dayNumber(year, month, day) != J && failures++ == 0) firstFailure = J;
     }
     EXPECT_EQ(failures, 0) << "first at day number " << firstFailure;
+}
+
+// --- The steps worked out in double or without a jump -----------------------------------------
+
+// Doubles near x: x itself and the eight on either side.
+std::vector<double> around(double x)
+{
+    std::vector<double> v{x};
+    double up = x, down = x;
+    for (int k = 0; k < 8; ++k) {
+        up = std::nextafter(up, std::numeric_limits<double>::infinity());
+        down = std::nextafter(down, -std::numeric_limits<double>::infinity());
+        v.push_back(up);
+        v.push_back(down);
+    }
+    return v;
+}
+
+// The time of day and the day it is taken from, as the extended arithmetic gives them: fractions at
+// and next to every whole minute, the second carry, the half days and random ones, with Julian dates
+// on either side of noon, near the powers of 2 where jd + 1 rounds, and below 1.
+TEST(ExactSteps, TimeOfDayAsInExtendedPrecision)
+{
+    std::vector<double> fractions;
+    for (int m = 0; m <= 1440; ++m) {
+        for (const double f : around(m / 1440.0 - 0.5))
+            fractions.push_back(f);
+        fractions.push_back((m * 60 + 59.999999999) / 86400.0 - 0.5);
+        fractions.push_back((m * 60 + 59.9999999995) / 86400.0 - 0.5);
+    }
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-0.5, 0.5);
+    for (int i = 0; i < 20000; ++i)
+        fractions.push_back(unit(random));
+    for (const double f : {-1.5, -0.75, 0.75, 1.5, 1e-300, -1e-300, 0.0, -0.0})
+        fractions.push_back(f);
+    std::vector<double> dates = {0.25, 0.5, 0.9999999999, 2451545.0, 2451545.5, 2451545.25};
+    for (const double p : {2097152.0, 4194304.0, 8388608.0, 268435456.0}) {
+        for (const double jd : around(p))
+            dates.push_back(jd);
+    }
+    int differences = 0;
+    std::string first;
+    for (const double jd : dates) {
+        for (const double f : fractions) {
+            int h1, m1, h2, m2;
+            double s1, s2;
+            const int J1 = timelib::calendar::timeOfDay(jd, f, h1, m1, s1);
+            const int J2 = reference::timeOfDay(jd, f, h2, m2, s2);
+            if (J1 != J2 || h1 != h2 || m1 != m2 || !same(s1, s2)) {
+                if (differences++ == 0) first = "jd " + hex(jd) + ", fraction " + hex(f);
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0) << "first at " << first;
+}
+
+// The whole weeks and the rest of the days, as the extended product with the reciprocal of 7 and
+// the extended difference give them: at and next to every multiple of 7 over the GPS weeks of the
+// supported range and far beyond, on both sides of 0, and at random.
+TEST(ExactSteps, WholeWeeksAsTheExtendedTruncation)
+{
+    std::vector<double> days = {0.0, -0.0, 1e-300, -1e-300, 0.5, -0.5, 6.999999999999999, -6.999999999999999};
+    for (long long k = -3000; k <= 3000; ++k) {
+        for (const double d : around(7.0 * k))
+            days.push_back(d);
+    }
+    for (long long k = 1; k < 300000000; k = k * 3 + 1) {
+        for (const double d : around(7.0 * k))
+            days.push_back(d);
+        for (const double d : around(-7.0 * k))
+            days.push_back(d);
+    }
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> near(-30000.0, 30000.0), far(-2e9, 2e9);
+    for (int i = 0; i < 200000; ++i)
+        days.push_back(i % 2 == 0 ? near(random) : far(random));
+    int differences = 0;
+    std::string first;
+    for (const double d : days) {
+        const int week = static_cast<int>(d * reference::kPerDay7);
+        const double rest = reference::toDouble(d - static_cast<reference::Extended>(7) * week);
+        double ourRest;
+        const int ours = timelib::calendar::wholeWeeks(d, ourRest);
+        if (ours != week || !same(ourRest, rest)) {
+            if (differences++ == 0) first = hex(d);
+        }
+    }
+    EXPECT_EQ(differences, 0) << "first at days " << first;
+}
+
+// The count of the dates not after a Julian date, packed, as one at a time: every length a table
+// can have, dates in order or not, dates equal to the one sought, and NaN.
+TEST(ExactSteps, CountOfTheDatesNotAfterAsOneAtATime)
+{
+    std::mt19937_64 random(9);
+    std::uniform_real_distribution<double> date(2441000.0, 2462000.0);
+    double dates[timelib::kLeapTableCapacity];
+    for (int n = 0; n <= timelib::kLeapTableCapacity; ++n) {
+        for (int i = 0; i < n; ++i)
+            dates[i] = i % 5 == 4 ? dates[i - 1] : date(random);
+        std::vector<double> sought = {std::nan(""), 0.0, 1e300, -1e300};
+        for (int i = 0; i < n; ++i)
+            sought.push_back(dates[i]);
+        for (int i = 0; i < 50; ++i)
+            sought.push_back(date(random));
+        for (const double jd : sought) {
+            int count = 0;
+            for (int i = 0; i < n; ++i)
+                count += jd >= dates[i] ? 1 : 0;
+            ASSERT_EQ(timelib::countNotAfter(dates, n, jd), count) << n << " dates, at " << hex(jd);
+        }
+    }
 }
 
 } // namespace
