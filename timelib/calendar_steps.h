@@ -70,11 +70,13 @@ inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double&
     return pick(hour >= 12, noon, next);
 }
 
-// The whole weeks in days, as the extended product with the reciprocal of 7 truncates them: for
-// |days| below 2^53 that product never crosses a whole number away from days / 7 itself (the
-// reciprocal is 2^-64 close, the gaps between days / 7 and the whole numbers near it are at least
-// 2^-56 of it), so it is days / 7 truncated toward 0. The double product with 1/7 comes within one
-// of that, and the exact remainder puts it right, with no switch of the x87 control word.
+// The whole weeks in days, as the extended product with the reciprocal of 7 truncates them, and
+// rest, days less those weeks as the extended difference gives it. For |days| below 2^53 that
+// product lands on the same side of every whole number as days / 7 itself: it is within 2^-63 of
+// it, relatively, while days / 7 is a whole number or at least 2^-53 of itself away from one. So it
+// is days / 7 truncated toward 0. The double product with 1/7 comes within one of that, and the
+// exact remainder puts it right, with no switch of the x87 control word (baseline x86-64 has no
+// truncating store, and the switch makes the processor wait for the x87 work before it).
 inline int wholeWeeks(double days, double& rest)
 {
     const double a = days < 0 ? -days : days;
