@@ -225,9 +225,12 @@ void TimeConverter::gpsToUtc(const GpsTime& g, UtcTime& u) const
 {
     // TT-UTC belongs to the UTC instant: estimate it with the offset at the GPS-scale date, then
     // take the offset again at that estimate, so a UTC time survives the trip to GPS and back.
+    // Mostly the second offset is the first, and the estimate stands as it is.
     const Offset atGps = lookUp(*this, g.jd);
     const double estimate = gpsJdToUtc(g.jd, ttMinusUtcOf(atGps));
-    const double jdUtc = gpsJdToUtc(g.jd, ttMinusUtcOf(lookUpNotAfter(*this, estimate, g.jd, atGps)));
+    const Offset atEstimate = lookUpNotAfter(*this, estimate, g.jd, atGps);
+    double jdUtc = estimate;
+    if (atEstimate.taiMinusUtc != atGps.taiMinusUtc) jdUtc = gpsJdToUtc(g.jd, ttMinusUtcOf(atEstimate));
     // jdUtc less its integral part, and less 1 more past 0.5: each step exact in double, and no
     // branch on the random half of the day.
     const double part = jdUtc - static_cast<int>(jdUtc);
