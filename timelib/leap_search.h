@@ -1,7 +1,9 @@
 // The look-up shared by applyLeapTable and ttMinusUtc (not installed).
 #pragma once
 
+#include "timelib/extended.h"
 #include "timelib/leap_table.h"
+#include "timelib/time_converter.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -9,11 +11,22 @@
 
 namespace timelib {
 
-// Works out table.dayIndex once for the entries the table holds.
+// GPS time less UTC in days where TAI-UTC is taiMinusUtc: TT-UTC rounded to double as ttMinusUtc
+// gives it, less TT-GPS, in days.
+inline Extended gpsMinusUtcDays(double taiMinusUtc)
+{
+    const double ttMinusUtc = toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc));
+    return (static_cast<Extended>(ttMinusUtc) - kTtMinusGps) * kPerSecond;
+}
+
+// Works out table.dayIndex, and what the conversions keep of each entry, once for the entries the
+// table holds.
 inline void indexDays(LeapTable& table)
 {
     if (table.dayIndex != 0 && table.dayIndexCount == table.entryCount) return;
     table.dayIndexCount = table.entryCount;
+    for (int i = 0; i < table.entryCount; ++i)
+        table.gpsMinusUtcDays[i] = gpsMinusUtcDays(table.taiMinusUtc[i]);
     bool atMidnight = true;
     for (int i = 0; i < table.entryCount; ++i) {
         if (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i])) {

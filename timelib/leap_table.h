@@ -18,10 +18,13 @@ struct LeapTable {
     // load); 1 when they are in date order and all start at 0h (a Julian date ending in .5), with
     // entryDay the day number (the integral Julian date of the day's noon) of each; 2 when in date
     // order but not all at 0h; 3 when not in date order. Good for the dayIndexCount entries it was
-    // worked out for.
+    // worked out for: code that changes entries in place sets it back to 0.
     int dayIndex;
     int dayIndexCount;
     long long entryDay[kLeapTableCapacity];
+    // GPS time less UTC in days under entry i, as gpsToUtc takes it off a GPS-scale Julian date;
+    // worked out with dayIndex for every entry.
+    long double gpsMinusUtcDays[kLeapTableCapacity];
     int lastFound; // entry that lastEntryOfDay found last, where its next search starts
 };
 

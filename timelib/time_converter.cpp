@@ -101,12 +101,6 @@ void setFromJd(double jd, double fraction, UtcTime& u)
     u.jd = calendar::jdOfDay(J, hour, minute, second);
 }
 
-// UTC-scale Julian date of a GPS-scale one, given TT-UTC in seconds.
-double gpsJdToUtc(double jd, double ttMinusUtc)
-{
-    return toDouble(jd - (static_cast<Extended>(ttMinusUtc) - kTtMinusGps) * kPerSecond);
-}
-
 // The fraction shuttleToUtc hands to jdToCalendar: jd minus the day number of its noon.
 double shuttleFraction(double jd)
 {
@@ -213,6 +207,31 @@ Offset lookUpNotAfter(const TimeConverter& conv, double jd, double later, Offset
 
 double ttMinusUtcOf(Offset offset) { return toDouble(kTtMinusTai + static_cast<Extended>(offset.taiMinusUtc)); }
 
+// gpsMinusUtcDays of each whole-second row of the built-in history, worked out on first use.
+struct RowShifts {
+    Extended days[kRows];
+    bool ready;
+};
+
+RowShifts gRowShifts;
+
+// GPS time less UTC in days under that offset: kept for the table entries and the whole-second
+// rows, which give the same value at every date, and worked out for the others.
+Extended gpsMinusUtcDaysOf(Offset offset)
+{
+    if (offset.entry >= 0) return leapTable().gpsMinusUtcDays[offset.entry];
+    if (offset.row < 0 || kHistory[offset.row].rate != 0) return gpsMinusUtcDays(offset.taiMinusUtc);
+    if (!gRowShifts.ready) {
+        for (int i = 0; i < kRows; ++i)
+            gRowShifts.days[i] = gpsMinusUtcDays(rowValue(i, kHistory[i].fromJd));
+        gRowShifts.ready = true;
+    }
+    return gRowShifts.days[offset.row];
+}
+
+// UTC-scale Julian date of a GPS-scale one under that offset.
+double gpsJdToUtc(double jd, Offset offset) { return toDouble(jd - gpsMinusUtcDaysOf(offset)); }
+
 } // namespace
 
 double taiMinusUtc(double jd) { return lookUp(TimeConverter(), jd).taiMinusUtc; }
@@ -227,10 +246,10 @@ void TimeConverter::gpsToUtc(const GpsTime& g, UtcTime& u) const
     // take the offset again at that estimate, so a UTC time survives the trip to GPS and back.
     // Mostly the second offset is the first, and the estimate stands as it is.
     const Offset atGps = lookUp(*this, g.jd);
-    const double estimate = gpsJdToUtc(g.jd, ttMinusUtcOf(atGps));
+    const double estimate = gpsJdToUtc(g.jd, atGps);
     const Offset atEstimate = lookUpNotAfter(*this, estimate, g.jd, atGps);
     double jdUtc = estimate;
-    if (atEstimate.taiMinusUtc != atGps.taiMinusUtc) jdUtc = gpsJdToUtc(g.jd, ttMinusUtcOf(atEstimate));
+    if (atEstimate.taiMinusUtc != atGps.taiMinusUtc) jdUtc = gpsJdToUtc(g.jd, atEstimate);
     // jdUtc less its integral part, and less 1 more past 0.5: each step exact in double, and no
     // branch on the random half of the day.
     const double part = jdUtc - static_cast<int>(jdUtc);
