@@ -207,10 +207,10 @@ Offset lookUpNotAfter(const TimeConverter& conv, double jd, double later, Offset
 
 double ttMinusUtcOf(Offset offset) { return toDouble(kTtMinusTai + static_cast<Extended>(offset.taiMinusUtc)); }
 
-// gpsMinusUtcDays of each whole-second row of the built-in history, worked out on first use.
+// gpsMinusUtcDays of each whole-second row of the built-in history, each worked out on its first use.
 struct RowShifts {
     Extended days[kRows];
-    bool ready;
+    bool ready[kRows];
 };
 
 RowShifts gRowShifts;
@@ -221,10 +221,9 @@ Extended gpsMinusUtcDaysOf(Offset offset)
 {
     if (offset.entry >= 0) return leapTable().gpsMinusUtcDays[offset.entry];
     if (offset.row < 0 || kHistory[offset.row].rate != 0) return gpsMinusUtcDays(offset.taiMinusUtc);
-    if (!gRowShifts.ready) {
-        for (int i = 0; i < kRows; ++i)
-            gRowShifts.days[i] = gpsMinusUtcDays(rowValue(i, kHistory[i].fromJd));
-        gRowShifts.ready = true;
+    if (!gRowShifts.ready[offset.row]) {
+        gRowShifts.days[offset.row] = gpsMinusUtcDays(offset.taiMinusUtc);
+        gRowShifts.ready[offset.row] = true;
     }
     return gRowShifts.days[offset.row];
 }
