@@ -11,12 +11,13 @@
 
 namespace timelib {
 
-// GPS time less UTC in days where TAI-UTC is taiMinusUtc: TT-UTC rounded to double as ttMinusUtc
-// gives it, less TT-GPS, in days.
+// TT-UTC where TAI-UTC is taiMinusUtc, rounded to double: what ttMinusUtc gives.
+inline double ttMinusUtcFor(double taiMinusUtc) { return toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc)); }
+
+// GPS time less UTC in days where TAI-UTC is taiMinusUtc: that TT-UTC less TT-GPS, in days.
 inline Extended gpsMinusUtcDays(double taiMinusUtc)
 {
-    const double ttMinusUtc = toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc));
-    return (static_cast<Extended>(ttMinusUtc) - kTtMinusGps) * kPerSecond;
+    return (static_cast<Extended>(ttMinusUtcFor(taiMinusUtc)) - kTtMinusGps) * kPerSecond;
 }
 
 // Works out table.dayIndex, and what the conversions keep of each entry, once for the entries the

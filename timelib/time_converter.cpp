@@ -205,7 +205,7 @@ Offset lookUpNotAfter(const TimeConverter& conv, double jd, double later, Offset
     return {-1, row, rowValue(row, jd)};
 }
 
-double ttMinusUtcOf(Offset offset) { return toDouble(kTtMinusTai + static_cast<Extended>(offset.taiMinusUtc)); }
+double ttMinusUtcOf(Offset offset) { return ttMinusUtcFor(offset.taiMinusUtc); }
 
 // gpsMinusUtcDays of each whole-second row of the built-in history, each worked out on its first use.
 struct RowShifts {
