@@ -1,7 +1,7 @@
-# The README's example of the leap-table options, built against the installed package and run: it
+# The example of the leap-table options in docs/library.md, built against the installed package and run: it
 # reads its own standard input to the end (no line is eaten by a wait for return), prints nothing
 # about the table on standard output, and sees a missing table as an error it can act on.
-# Needs: BUILD_DIR, README, CONSUMER_DIR, WORK_BASE, CXX_COMPILER, GENERATOR.
+# Needs: BUILD_DIR, PAGE, CONSUMER_DIR, WORK_BASE, CXX_COMPILER, GENERATOR.
 string(RANDOM LENGTH 10 tag)
 set(work ${WORK_BASE}/api-consumer-${tag})
 set(prefix ${work}/prefix)
@@ -10,11 +10,11 @@ file(MAKE_DIRECTORY ${work})
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_checked.cmake)
 
-# The first C++ block after the marker line of the README.
-file(READ ${README} readme)
+# The first C++ block after the marker line of the page.
+file(READ ${PAGE} readme)
 string(FIND "${readme}" "<!-- example: leap-table options -->" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "${README} has no example marker")
+  message(FATAL_ERROR "${PAGE} has no example marker")
 endif()
 string(SUBSTRING "${readme}" ${at} -1 rest)
 string(REGEX MATCH "```cpp\n(.*)" block "${rest}")

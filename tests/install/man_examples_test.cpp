@@ -1,8 +1,11 @@
-// The EXAMPLES of each manual page and the command-line sessions of the README (its ```console
-// blocks) are real sessions: every "$ " line is run with the built programs in a fresh directory, in
-// order, and must print exactly the lines that follow it. Lines of "> " right after a command
+// The EXAMPLES of each manual page and the command-line sessions of the README and of every page in
+// docs/ (their ```console blocks) are real sessions: every "$ " line is run with the built programs
+// in a fresh directory, in order, and must print exactly the lines that follow it. Lines of "> " right after a command
 // continue it, as a shell's second prompt shows a here-document. A command that ends in the comment
 // "# the output varies" (the system clock) must print the same lines with other digits.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -167,17 +170,44 @@ TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
 INSTANTIATE_TEST_SUITE_P(Pages, ManPageExamples, ::testing::Values("weekconv", "dateconv", "doyconv"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-TEST(ReadmeSessions, PrintWhatTheProgramsPrint)
+// The README and the pages of docs/, each a parameter named by its file.
+std::vector<std::string> documentationPages()
 {
-    const std::vector<Command> commands = readmeSessions(README);
-    ASSERT_GE(commands.size(), 3u) << README;
-    for (const char* program : {"weekconv", "dateconv", "doyconv"}) {
-        bool shown = false;
-        for (const Command& c : commands)
-            shown = shown || c.line.find(program) != std::string::npos;
-        EXPECT_TRUE(shown) << README << " shows no run of " << program;
+    std::vector<std::string> pages{README};
+    for (const auto& entry : std::filesystem::directory_iterator(DOCS_DIR)) {
+        if (entry.path().extension() == ".md") pages.push_back(entry.path().string());
     }
-    runSession(README, commands, "");
+    std::sort(pages.begin() + 1, pages.end());
+    return pages;
 }
+
+std::string pageName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = std::filesystem::path(info.param).stem().string();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+class DocSessions : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(DocSessions, PrintWhatTheProgramsPrint)
+{
+    const std::string& page = GetParam();
+    const std::vector<Command> commands = readmeSessions(page);
+    if (page == README) {
+        ASSERT_GE(commands.size(), 3u) << page;
+        for (const char* program : {"weekconv", "dateconv", "doyconv"}) {
+            bool shown = false;
+            for (const Command& c : commands)
+                shown = shown || c.line.find(program) != std::string::npos;
+            EXPECT_TRUE(shown) << page << " shows no run of " << program;
+        }
+    }
+    runSession(page, commands, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DocSessions, ::testing::ValuesIn(documentationPages()), pageName);
 
 } // namespace
