@@ -1,7 +1,7 @@
 // One converter program's command-line run on arbitrary arguments, standard input, "leapsec.dat" and
 // list file: the run ends with status 0 or 2 (never 3: the output goes to memory), every line on
 // standard error names the program, a run that refused nothing reports nothing but the table, and
-// standard output is the usage, the version or well-formed results: a CSV header and rows of 19
+// standard output is the usage, the version or well-formed results: a CSV header and rows of 20
 // fields, JSON lines or text blocks, each result one of an input the program accepts and exactly
 // the result that input gives on its own.
 //
@@ -179,7 +179,8 @@ void checkResults(const std::string& out, const Program& program, const std::str
 {
     std::vector<std::string> fields;
     std::string header;
-    for (const char* name : cli::kFieldNames) {
+    for (const cli::FieldInfo& field : cli::kFields) {
+        const char* name = field.name;
         if (!header.empty()) header += ',';
         header += name;
     }
@@ -210,7 +211,7 @@ void checkResults(const std::string& out, const Program& program, const std::str
             at = end + 1;
         }
     } else if (!out.empty()) {
-        // Text: blocks of 19 lines, one blank line between them.
+        // Text: blocks of 20 lines, one blank line between them.
         for (std::size_t at = 0;;) {
             std::size_t end = at;
             for (std::size_t i = 0; i < clichecks::kFieldCount; ++i) {

@@ -24,7 +24,7 @@ constexpr std::int64_t kMsPerWeek = 7 * kMsPerDay;
 constexpr std::int64_t kGpsEpochUnixMs = 315964800000;             // 1980-01-06
 constexpr std::int64_t kTaiMinusGpsMs = 19000;                     // TAI = GPS + 19 s
 constexpr std::int64_t kBdsEpochGpsMs = 1356 * kMsPerWeek + 14000; // 2006-01-01 0h BDT on the GPS scale
-constexpr std::size_t kFieldCount = sizeof cli::kFieldNames / sizeof cli::kFieldNames[0];
+constexpr std::size_t kFieldCount = cli::kFieldCount;
 
 inline bool isLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -221,13 +221,13 @@ inline std::string written(cli::Format format, std::string_view input, const tim
     return s;
 }
 
-// One CSV row (its line feed included) has the 19 fields, the first of them the input.
+// One CSV row (its line feed included) has the 20 fields, the first of them the input.
 inline void checkCsvRow(std::string_view row, std::string_view input, std::vector<std::string>& fields)
 {
     if (row.empty() || row.back() != '\n') fail("a CSV row does not end in a line feed", std::string(row));
     const std::string_view record = row.substr(0, row.size() - 1);
     if (!splitCsv(record, fields)) fail("a CSV row is not well formed", std::string(row));
-    if (fields.size() != kFieldCount) fail("a CSV row does not have 19 fields", std::string(row));
+    if (fields.size() != kFieldCount) fail("a CSV row does not have 20 fields", std::string(row));
     if (fields[0] != input) fail("the CSV input field is not the input", std::string(row));
     const bool plain = input.find_first_of(",\"\r\n") == std::string_view::npos;
     if (plain != (record.empty() || record[0] != '"'))
@@ -293,10 +293,11 @@ inline void checkCsvValues(const std::vector<std::string>& fields, const timelib
         printfFixed(n.galMs, 1000, 3),
         printfInt(n.bdsWeek),
         printfFixed(n.bdsMs, 1000, 3),
+        printfFixed(n.gpsWeek * 604800000 + n.gpsMs, 1000, 3),
     };
     for (std::size_t i = 1; i < kFieldCount; ++i) {
         if (fields[i] != expected[i])
-            fail("a field is not its value", std::string(cli::kFieldNames[i]) + " \"" + fields[i] + "\", expected \"" +
+            fail("a field is not its value", std::string(cli::kFields[i].name) + " \"" + fields[i] + "\", expected \"" +
                                                  expected[i] + "\": " + show(n));
     }
     // GPS-UTC: a decimal that reads back as the value; an integer when it is whole.
@@ -309,7 +310,7 @@ inline void checkCsvValues(const std::vector<std::string>& fields, const timelib
         fail("gps_minus_utc is not its value", offset + ": " + show(n));
 }
 
-// One JSON row: one line, an object with the 19 keys in order, the input as its first value.
+// One JSON row: one line, an object with the 20 keys in order, the input as its first value.
 inline void checkJsonRow(std::string_view row, std::string_view input)
 {
     if (row.empty() || row.back() != '\n' || row.find('\n') != row.size() - 1)
@@ -321,7 +322,7 @@ inline void checkJsonRow(std::string_view row, std::string_view input)
     if (!readJsonString(row, at, decoded)) fail("the JSON input is not a well-formed string", std::string(row));
     if (decoded != input) fail("the JSON input does not decode to the input", std::string(row));
     for (std::size_t i = 1; i < kFieldCount; ++i) {
-        const std::string key = std::string(",\"") + cli::kFieldNames[i] + "\":";
+        const std::string key = std::string(",\"") + cli::kFields[i].name + "\":";
         at = row.find(key, at);
         if (at == std::string_view::npos)
             fail("a JSON key is missing or out of order", key + " in " + std::string(row));
@@ -330,7 +331,7 @@ inline void checkJsonRow(std::string_view row, std::string_view input)
     if (row.substr(row.size() - 2) != "}\n") fail("a JSON result does not end with its object", std::string(row));
 }
 
-// One text block: 19 lines, each its label padded to 17 columns and the value.
+// One text block: 20 lines, each its label padded to 17 columns and the value.
 inline void checkTextBlock(std::string_view block, std::string_view input)
 {
     std::size_t at = 0;
@@ -338,14 +339,14 @@ inline void checkTextBlock(std::string_view block, std::string_view input)
         const std::size_t end = block.find('\n', at);
         if (end == std::string_view::npos) fail("a text block is cut short", std::string(block));
         const std::string_view line = block.substr(at, end - at);
-        std::string label = std::string(cli::kFieldNames[i]) + ":";
+        std::string label = std::string(cli::kFields[i].name) + ":";
         label.resize(17, ' ');
         if (line.compare(0, 17, label) != 0 || line.size() == 17)
             fail("a text line is not its label and a value", std::string(line));
         if (i == 0 && line.substr(17) != input) fail("the text input line is not the input", std::string(line));
         at = end + 1;
     }
-    if (at != block.size()) fail("a text block has more than its 19 lines", std::string(block));
+    if (at != block.size()) fail("a text block has more than its 20 lines", std::string(block));
 }
 
 } // namespace clichecks

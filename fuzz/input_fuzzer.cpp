@@ -3,7 +3,7 @@
 // reason, or gives notations that are in range and agree with one another; it reads nothing outside
 // the input (the bytes sit in a heap block of their exact size); an accepted input reads the same
 // again, and the UTC, GPS and day-of-year fields it prints read back as the same instant. The writers
-// give every accepted result, and any input text at all, as one well-formed CSV row of 19 fields and
+// give every accepted result, and any input text at all, as one well-formed CSV row of 20 fields and
 // one JSON line.
 #include <cstddef>
 #include <cstdint>
@@ -101,9 +101,9 @@ std::vector<std::string> csvFields(std::string_view input, const timelib::Notati
     std::vector<std::string> header;
     if (!clichecks::splitCsv(std::string_view(csv).substr(0, headerEnd), header) ||
         header.size() != clichecks::kFieldCount)
-        fail("the CSV header does not name the 19 fields", csv);
+        fail("the CSV header does not name the 20 fields", csv);
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] != cli::kFieldNames[i]) fail("the CSV header does not name the 19 fields", csv);
+        if (header[i] != cli::kFields[i].name) fail("the CSV header does not name the 20 fields", csv);
     }
     std::vector<std::string> fields;
     checkCsvRow(std::string_view(csv).substr(headerEnd + 1), input, fields);
@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
-    // Whatever the input text, the writers quote it so that a CSV row keeps its 19 fields and a JSON
+    // Whatever the input text, the writers quote it so that a CSV row keeps its 20 fields and a JSON
     // result its one line, and both give the text back.
     if (input.size() <= cli::kMaxInputLength) {
         std::vector<std::string> fields;

@@ -25,6 +25,9 @@ enum class Fault : unsigned char {
     beyond32,   // an integer beyond the 32-bit range
     trailing,   // text after the last field
     outOfRange, // an instant outside the supported range, or seconds beyond the range of a double
+    noNotation, // a form that fits no notation
+    bareNumber, // a number alone, which fits several notations
+    bareWeek,   // a week and seconds with blanks between, which fits several notations
 };
 
 // Why an input was refused: the fault, the field it concerns, and for a separator fault what was

@@ -134,9 +134,21 @@ const char* lineLabel(long line, char (&text)[32])
 constexpr std::size_t kLineBufferSize = 1 << 17;
 char gLineBuffer[kLineBufferSize];
 
+// The options, read in a first pass over the arguments; the inputs follow in a second.
+struct Options {
+    Format format = Format::text;
+    FieldList fields = FieldList::all();
+    ReadOptions read;
+    bool help = false;
+    bool version = false;
+};
+
 class Run {
 public:
-    Run(const Notation& notation, Format format) : notation_(notation), writer_(format, stdout) {}
+    Run(const Notation& notation, const Options& options)
+        : notation_(notation), read_(options.read), writer_(options.format, stdout, options.fields)
+    {
+    }
 
     // The input of argument `first`, with, when given, its time of day from argument `last`.
     void argument(const char* text, const char* timeOfDay, int first, int last);
@@ -156,6 +168,7 @@ private:
     void refuse(const char* where, long line, std::string_view input, const char* reason);
 
     const Notation& notation_;
+    ReadOptions read_;
     ResultWriter writer_;
     int status_ = 0;
 };
@@ -219,7 +232,7 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
         }
     } else {
         Refusal why;
-        if (!notation_.read(begin, end, n, why)) {
+        if (!readInput(read_, begin, end, n, why)) {
             char reason[128];
             refuse(where, line, input, describe(why, reason, sizeof reason));
             return;
@@ -316,13 +329,20 @@ void usage(const Notation& notation)
                 "  --format FORMAT  text (the default: a block of labelled fields an input),\n"
                 "                   csv (a header line and a row an input) or json (an object\n"
                 "                   a line)\n"
+                "  --fields LIST    the fields to write, in this order, names separated by\n"
+                "                   commas (the default: all, in the order below)\n"
                 "  -h, --help       this text\n"
                 "  --version        the version and the leap second table in use\n"
                 "\n"
+                "\n",
+                notation.program, notation.syntax, notation.examples);
+    std::printf("Fields, in their order (the CSV header, the JSON keys, the text labels):\n");
+    for (const FieldInfo& f : kFields)
+        std::printf("  %-16s %s\n", f.name, f.description);
+    std::printf("\n"
                 "Exit status: 0 when every input converted, 2 when an input or an option was\n"
                 "refused (the other inputs are still converted), 3 when the results could\n"
-                "not be written.\n",
-                notation.program, notation.syntax, notation.examples);
+                "not be written.\n");
 }
 
 void version(const Notation& notation)
@@ -383,13 +403,6 @@ bool mayBeTimeOfDay(const char* a)
     return a[0] == '\0' || !contains(a + 1, '-');
 }
 
-// The options, read in a first pass over the arguments; the inputs follow in a second.
-struct Options {
-    Format format = Format::text;
-    bool help = false;
-    bool version = false;
-};
-
 // One option at argv[i] (its value may take the next argument, i then moves on to it). With
 // `inputs`, the option's input source is converted (--file); without, the option is checked and
 // noted. Returns false, with the message written, for an option that is refused.
@@ -397,7 +410,7 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
 {
     const char* program = notation.program;
     const char* a = argv[i];
-    char q[kQuotedSize];
+    char q[kQuotedSize], q2[kQuotedSize];
     if (same(a, "--help") || same(a, "-h")) {
         options.help = true;
         return true;
@@ -407,6 +420,34 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
         return true;
     }
     const char* rest = nullptr;
+    if (startsWith(a, "--fields", rest) && (*rest == '=' || *rest == '\0')) {
+        const char* value = rest + 1;
+        if (*rest == '\0') {
+            if (i + 1 == argc) {
+                badOption(program, "option --fields", " needs a value");
+                return false;
+            }
+            value = argv[++i];
+        }
+        std::string_view bad;
+        switch (parseFieldList(value, options.fields, bad)) {
+        case FieldListFault::none:
+            return true;
+        case FieldListFault::empty:
+            std::fprintf(stderr, "%s: --fields %s: a name is missing (see %s --help)\n", program, quoted(value, q), program);
+            return false;
+        case FieldListFault::repeated:
+            std::fprintf(stderr, "%s: --fields %s: %s comes twice (see %s --help)\n", program, quoted(value, q),
+                         quoted(bad, q2), program);
+            return false;
+        case FieldListFault::unknown:
+            break;
+        }
+        char names[512];
+        std::fprintf(stderr, "%s: --fields %s: %s is not a field; the fields are %s\n", program, quoted(value, q),
+                     quoted(bad, q2), fieldNameList(names, sizeof names));
+        return false;
+    }
     const bool file = startsWith(a, "--file", rest);
     if (file || startsWith(a, "--format", rest)) {
         const char* value = nullptr;
@@ -510,7 +551,9 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         version(notation);
         return finishOutput(program, 0);
     }
-    Run run(notation, options.format);
+    options.read.from = notation.from;
+    options.read.prefixes = notation.from == InputNotation::any;
+    Run run(notation, options);
     if (inputCount == 0) {
         run.lines(STDIN_FILENO, nullptr);
     } else {

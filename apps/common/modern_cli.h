@@ -4,6 +4,7 @@
 #pragma once
 
 #include "input_scan.h"
+#include "notation_input.h"
 #include "timelib/instant.h"
 
 namespace cli {
@@ -12,7 +13,7 @@ struct Notation {
     const char* program;
     const char* syntax;   // for the usage: "WEEK/SECONDS"
     const char* examples; // lines of examples for the usage, each ending in a line feed
-    bool (*read)(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
+    InputNotation from; // the notation read; `any`: every notation, by its form or prefix
     // When set: an argument that is a date alone joins the next argument, its time of day.
     bool (*isDateAlone)(const char* begin, const char* end);
 };

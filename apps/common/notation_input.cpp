@@ -107,6 +107,89 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
 }
 
+bool inputNotationNamed(const char* name, InputNotation& out)
+{
+    static constexpr struct {
+        const char* name;
+        InputNotation notation;
+    } kNames[] = {{"gps-week", InputNotation::gpsWeek}, {"utc", InputNotation::utc}, {"doy", InputNotation::doy},
+                  {"gps", InputNotation::gps},          {"unix", InputNotation::unix}, {"jd", InputNotation::jd},
+                  {"mjd", InputNotation::mjd},          {"tai", InputNotation::tai},   {"gal", InputNotation::gal},
+                  {"bds", InputNotation::bds}};
+    for (const auto& n : kNames) {
+        if (std::strcmp(name, n.name) == 0) {
+            out = n.notation;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The notation that the form of an input without a prefix shows: the separator after its first
+// number tells the week and seconds ("/" once), a date ("/" twice, or "-") and a day of year (":").
+// A bare number, or a week and seconds with blanks between, fits more than one notation.
+bool notationOfForm(const char* begin, const char* end, InputNotation& out, Refusal& why)
+{
+    const char* p = begin;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    const char* digits = p;
+    while (p != end && isDigit(*p))
+        ++p;
+    if (p == digits || p == end) {
+        // No digits to start with, or digits alone.
+        why.fault = p == digits ? Fault::noNotation : Fault::bareNumber;
+        return false;
+    }
+    switch (*p) {
+    case '/':
+        ++p;
+        if (p != end && (*p == '+' || *p == '-')) ++p;
+        while (p != end && isDigit(*p))
+            ++p;
+        out = p != end && *p == '/' ? InputNotation::utc : InputNotation::gpsWeek;
+        return true;
+    case '-':
+        out = InputNotation::utc;
+        return true;
+    case ':':
+        out = InputNotation::doy;
+        return true;
+    case '.':
+    case 'e':
+    case 'E':
+        why.fault = Fault::bareNumber;
+        return false;
+    case ' ':
+    case '\t':
+        why.fault = Fault::bareWeek;
+        return false;
+    default:
+        why.fault = Fault::noNotation;
+        return false;
+    }
+}
+
+} // namespace
+
+bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    InputNotation notation = options.from;
+    if (notation == InputNotation::any && !notationOfForm(begin, end, notation, why)) return false;
+    switch (notation) {
+    case InputNotation::gpsWeek:
+        return readWeekInput(begin, end, out, why);
+    case InputNotation::utc:
+        return readCalendarInput(begin, end, out, why);
+    case InputNotation::doy:
+        return readDayOfYearInput(begin, end, out, why);
+    default:
+        why.fault = Fault::noNotation;
+        return false;
+    }
+}
+
 const char* describe(const Refusal& why, char* text, std::size_t size)
 {
     const char* field = why.field != nullptr ? why.field->name : "input";
@@ -136,6 +219,15 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
         break;
     case Fault::outOfRange:
         parts[0] = "is outside the supported range, Julian dates 4 to 536800000";
+        break;
+    case Fault::noNotation:
+        parts[0] = "fits no notation of the inputs";
+        break;
+    case Fault::bareNumber:
+        parts[0] = "is a bare number: say --from gps or unix";
+        break;
+    case Fault::bareWeek:
+        parts[0] = "is a week and seconds without \"/\": say --from gps-week, gal or bds";
         break;
     }
     if (parts[0] == nullptr) parts[0] = "is not an input";

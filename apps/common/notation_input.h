@@ -3,11 +3,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "input_scan.h"
 #include "timelib/instant.h"
 
 namespace cli {
+
+// The notations an input may be written in. `any` tells them by their form and prefix.
+enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds };
+
+// The notation of a --from name ("gps-week", "utc", "doy", "gps", "unix", "jd", "mjd", "tai", "gal",
+// "bds"), or false.
+bool inputNotationNamed(const char* name, InputNotation& out);
+
+// The --from names, ", " between them, "or" before the last: "gps-week, utc, ... or bds".
+inline constexpr const char* kInputNotationNames = "gps-week, utc, doy, gps, unix, jd, mjd, tai, gal or bds";
+
+// How inputs are read.
+struct ReadOptions {
+    // The notation of inputs written without a prefix; `any` tells it by the form, and refuses a
+    // form that fits more than one notation.
+    InputNotation from = InputNotation::any;
+    // Whether a prefix ("gps:", "unix:", "@", "jd:", "mjd:", "tai:", "gal:", "bds:") names the
+    // notation of an input whatever `from` is; the classic programs read their one notation only.
+    bool prefixes = true;
+    // When set: the day number of a UTC date (days since 1970-01-01) near which GPS, Galileo and
+    // BeiDou weeks, read modulo their broadcast width, resolve to the full week.
+    bool near = false;
+    std::int64_t nearDay = 0;
+    // Whether the fields of a date and time of day carry over out of their range (30 February is 2
+    // March); false: such a field is refused.
+    bool carry = false;
+};
+
+// One whole input [begin, end) read as options say: its notations, or false and why.
+bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
 // "WEEK/SECONDS": GPS week and seconds of week; the seconds may lie outside the week.
 bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);

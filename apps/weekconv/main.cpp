@@ -10,7 +10,7 @@
 using namespace timelib;
 
 namespace {
-const cli::Notation kNotation{"weekconv", "WEEK/SECONDS", "               2450/286218.5\n", cli::readWeekInput, nullptr};
+const cli::Notation kNotation{"weekconv", "WEEK/SECONDS", "               2450/286218.5\n", cli::InputNotation::gpsWeek, nullptr};
 }
 
 int main(int argc, char** argv)

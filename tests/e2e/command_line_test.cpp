@@ -18,14 +18,14 @@ namespace {
 using testsupport::ScratchDir;
 
 const std::string kHeader = "input,gps_week,gps_seconds,utc,jd,mjd,gmt,shuttle_year,shuttle_seconds,unix,tai,"
-                            "gps_minus_utc,day_of_week,week_10bit,rollovers,gal_week,gal_seconds,bds_week,bds_seconds\n";
+                            "gps_minus_utc,day_of_week,week_10bit,rollovers,gal_week,gal_seconds,bds_week,bds_seconds,gps_time\n";
 
 // 2026-12-23 07:30:00 UTC, a Wednesday: 3 days and 27018 s into GPS week 2450.
 std::string row2026(const std::string& input)
 {
     return input + ",2450,286218.000,2026-12-23T07:30:00.000Z,2461397.81250000,61397.31250000,"
                    "2026/357:07:30:00.000,2026,30871800.000,1798011000.000,2026-12-23T07:30:37.000,18,3,402,2,"
-                   "1426,286218.000,1094,286204.000\n";
+                   "1426,286218.000,1094,286204.000,1482046218.000\n";
 }
 
 // Half a second into the leap second that ended 2016: GPS 1930/17.5, TAI-UTC still 36 s.
@@ -33,7 +33,7 @@ std::string rowLeap(const std::string& input)
 {
     return input + ",1930,17.500,2016-12-31T23:59:60.500Z,2457754.50000579,57754.00000579,"
                    "2016/366:23:59:60.500,2016,31708800.500,1483228800.500,2017-01-01T00:00:36.500,17,0,906,1,"
-                   "906,17.500,574,3.500\n";
+                   "906,17.500,574,3.500,1167264017.500\n";
 }
 
 struct Case {
@@ -78,7 +78,7 @@ TEST(CommandLine, EachFormOfInputConvertsInOrder)
          kHeader + row2026("2449/891018") + row2026("2451/-318582"), "", 0},
         {"a sign needs no --", &kWeekconv, {"--format=csv", "-1/604800", "--", "-1/0x"}, "", "",
          kHeader + "-1/604800,0,0.000,1980-01-06T00:00:00.000Z,2444244.50000000,44244.00000000,1980/006:00:00:00.000,"
-                   "1980,518400.000,315964800.000,1980-01-06T00:00:19.000,0,0,0,0,-1024,0.000,-1357,604786.000\n",
+                   "1980,518400.000,315964800.000,1980-01-06T00:00:19.000,0,0,0,0,-1024,0.000,-1357,604786.000,0.000\n",
          "weekconv: argument 4: \"-1/0x\" has seconds that are not a decimal number\n", 2},
         {"date and time as two arguments", &kDateconv, {"--format", "csv", "2026/12/23", "07:30:00"}, "", "",
          kHeader + row2026("2026/12/23 07:30:00"), "", 0},
@@ -202,7 +202,8 @@ TEST(CommandLine, TextIsOneLabelledBlockAnInputAndJsonOneObjectALine)
                                   "gal_week:        1426\n"
                                   "gal_seconds:     286218.000\n"
                                   "bds_week:        1094\n"
-                                  "bds_seconds:     286204.000\n";
+                                  "bds_seconds:     286204.000\n"
+                                  "gps_time:        1482046218.000\n";
     const std::string blockLeap = "input:           1930/17.5\n"
                                   "gps_week:        1930\n"
                                   "gps_seconds:     17.500\n"
@@ -221,7 +222,8 @@ TEST(CommandLine, TextIsOneLabelledBlockAnInputAndJsonOneObjectALine)
                                   "gal_week:        906\n"
                                   "gal_seconds:     17.500\n"
                                   "bds_week:        574\n"
-                                  "bds_seconds:     3.500\n";
+                                  "bds_seconds:     3.500\n"
+                                  "gps_time:        1167264017.500\n";
     EXPECT_EQ(text.out, block2026 + "\n" + blockLeap);
     EXPECT_EQ(text.exitStatus, 0);
 
@@ -232,7 +234,7 @@ TEST(CommandLine, TextIsOneLabelledBlockAnInputAndJsonOneObjectALine)
               "\"gmt\":\"2016/366:23:59:60.500\",\"shuttle_year\":2016,\"shuttle_seconds\":31708800.500,"
               "\"unix\":1483228800.500,\"tai\":\"2017-01-01T00:00:36.500\",\"gps_minus_utc\":17,\"day_of_week\":0,"
               "\"week_10bit\":906,\"rollovers\":1,\"gal_week\":906,\"gal_seconds\":17.500,\"bds_week\":574,"
-              "\"bds_seconds\":3.500}\n");
+              "\"bds_seconds\":3.500,\"gps_time\":1167264017.500}\n");
 }
 
 TEST(CommandLine, HelpAndVersion)
@@ -307,7 +309,7 @@ TEST(CommandLine, ALongInsertedIntervalPrintsItsSecondsInFull)
     // with TAI-UTC still 10 s the 409th second after midnight: 23:59:(60 + 409).
     const std::string fields = ",990,432400.000,1998-12-31T23:59:469.000Z,2451179.50473380,51179.00473380,"
                                "1998/365:23:59:469.000,1998,31622809.000,915149209.000,1999-01-01T00:06:59.000,-9,5,"
-                               "990,0,-34,432400.000,-366,432386.000\n";
+                               "990,0,-34,432400.000,-366,432386.000,599184400.000\n";
     const RunResult week = runCase(kWeekconv, {"--format=csv", "990/432400"}, "", dir);
     EXPECT_EQ(week.out, kHeader + "990/432400" + fields);
     EXPECT_EQ(week.exitStatus, 0);

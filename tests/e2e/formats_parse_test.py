@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The command line's CSV and JSON read back with Python's own csv and json modules, and its text
-blocks split by their labels: each format holds the same 19 fields, in the documented order, for
+blocks split by their labels: each format holds the same 20 fields, in the documented order, for
 every input, whatever the program. Usage: formats_parse_test.py WEEKCONV DATECONV DOYCONV"""
 import csv
 import io
@@ -12,7 +12,7 @@ import tempfile
 
 FIELDS = ["input", "gps_week", "gps_seconds", "utc", "jd", "mjd", "gmt", "shuttle_year",
           "shuttle_seconds", "unix", "tai", "gps_minus_utc", "day_of_week", "week_10bit",
-          "rollovers", "gal_week", "gal_seconds", "bds_week", "bds_seconds"]
+          "rollovers", "gal_week", "gal_seconds", "bds_week", "bds_seconds", "gps_time"]
 STRINGS = {"input", "utc", "gmt", "tai"}
 INTEGERS = {"gps_week", "shuttle_year", "day_of_week", "week_10bit", "rollovers", "gal_week", "bds_week"}
 

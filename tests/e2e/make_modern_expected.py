@@ -48,7 +48,7 @@ warnings.filterwarnings("ignore", module="erfa")
 warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
 
 FIELDS = ("input gps_week gps_seconds utc jd mjd gmt shuttle_year shuttle_seconds unix tai gps_minus_utc "
-          "day_of_week week_10bit rollovers gal_week gal_seconds bds_week bds_seconds").split()
+          "day_of_week week_10bit rollovers gal_week gal_seconds bds_week bds_seconds gps_time").split()
 HEADER = ",".join(FIELDS)
 PROGRAMS = ("weekconv", "dateconv", "doyconv")
 
@@ -232,6 +232,7 @@ def row(text, instant):
         ms3(sow),
         str(bds_week),
         ms3(bds_ms),
+        ms3(gps),
     ]
     cross_check(instant)
     return ",".join(fields)

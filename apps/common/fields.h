@@ -1,0 +1,110 @@
+// The output fields of every face of the converters: one table of them in their order (the CSV
+// header, the JSON keys, the text labels, --fields), the text of one field of an instant exactly as
+// CSV shows it, and its value as a number. No input or output here: the formatters write into the
+// caller's buffer, so the programs, the Python module and the web page share them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "timelib/instant.h"
+
+namespace cli {
+
+enum class FieldKind : unsigned char {
+    text,    // a string (JSON quotes it): input, utc, gmt, tai
+    integer, // a whole number
+    fixed,   // a count of units of 10^-places, written with that many decimals
+    real,    // a double, written as the shortest decimal that reads back as it (gps_minus_utc)
+};
+
+enum class FieldId : unsigned char {
+    input, gpsWeek, gpsSeconds, utc, jd, mjd, gmt, shuttleYear, shuttleSeconds, unix, tai, gpsMinusUtc,
+    dayOfWeek, week10bit, rollovers, galWeek, galSeconds, bdsWeek, bdsSeconds, gpsTime,
+};
+
+struct FieldInfo {
+    const char* name;        // "gps_week"
+    const char* description; // one line, for --help, the docs and the web page
+    FieldKind kind;
+    int places;              // decimals of a fixed field (3 or 8), 0 otherwise
+};
+
+inline constexpr FieldInfo kFields[] = {
+    {"input", "the input as given, without the blanks around it", FieldKind::text, 0},
+    {"gps_week", "GPS week since 1980-01-06 0h UTC, in full (negative before)", FieldKind::integer, 0},
+    {"gps_seconds", "seconds of the GPS week, 0 to below 604800", FieldKind::fixed, 3},
+    {"utc", "UTC date and time, 23:59:60 inside an inserted second", FieldKind::text, 0},
+    {"jd", "Julian date of the UTC instant: 2440587.5 + unix / 86400", FieldKind::fixed, 8},
+    {"mjd", "modified Julian date: jd - 2400000.5", FieldKind::fixed, 8},
+    {"gmt", "UTC year, day of year and time of day, YYYY/DDD:HH:MM:SS.sss", FieldKind::text, 0},
+    {"shuttle_year", "the UTC year", FieldKind::integer, 0},
+    {"shuttle_seconds", "seconds since 0h UTC of day 0 (31 December of the year before)", FieldKind::fixed, 3},
+    {"unix", "POSIX time: 86400 s a day since 1970-01-01 plus the seconds of the UTC day", FieldKind::fixed, 3},
+    {"tai", "TAI date and time, GPS time + 19 s", FieldKind::text, 0},
+    {"gps_minus_utc", "GPS-UTC in seconds (TAI-UTC - 19)", FieldKind::real, 0},
+    {"day_of_week", "day of the GPS week, 0 Sunday to 6 Saturday", FieldKind::integer, 0},
+    {"week_10bit", "gps_week modulo 1024, as a satellite broadcasts it", FieldKind::integer, 0},
+    {"rollovers", "how often the 10-bit week has wrapped: floor(gps_week / 1024)", FieldKind::integer, 0},
+    {"gal_week", "Galileo week: gps_week - 1024", FieldKind::integer, 0},
+    {"gal_seconds", "Galileo seconds of week, the same as gps_seconds", FieldKind::fixed, 3},
+    {"bds_week", "BeiDou week: BDT = GPS - 14 s, week 0 from 2006-01-01 0h BDT", FieldKind::integer, 0},
+    {"bds_seconds", "BeiDou seconds of week, 0 to below 604800", FieldKind::fixed, 3},
+    {"gps_time", "continuous GPS seconds since 1980-01-06 0h UTC (negative before)", FieldKind::fixed, 3},
+};
+
+inline constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
+static_assert(static_cast<std::size_t>(FieldId::gpsTime) + 1 == kFieldCount, "one entry a field, in order");
+
+inline constexpr const FieldInfo& fieldInfo(FieldId id) { return kFields[static_cast<std::size_t>(id)]; }
+
+// The field of that name, or false.
+bool fieldNamed(std::string_view name, FieldId& id);
+
+// A choice of fields in their order: all of them by default, or a --fields list.
+struct FieldList {
+    FieldId ids[kFieldCount];
+    std::size_t count = 0;
+    static FieldList all();
+};
+
+// Reads a comma-separated list of field names ("utc,gps_week"), each name at most once, at least
+// one. On a fault gives false and the offending name in bad (empty for an empty list or name).
+enum class FieldListFault : unsigned char { none, unknown, repeated, empty };
+FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string_view& bad);
+
+// The names of all fields, ", " between them, into text (size bytes; 512 hold them).
+const char* fieldNameList(char* text, std::size_t size);
+
+// Room that the text of one field other than the input may take, with the 8 bytes that the number
+// writers may store past their text.
+inline constexpr std::size_t kMaxFieldText = 64;
+
+// Writes fields as text. Keeps the text of the last gps_minus_utc, which changes only at a step of
+// TAI-UTC, so a batch writes it once a step.
+class FieldFormatter {
+public:
+    FieldFormatter();
+
+    // The text of field id of n at p, exactly as CSV shows it unquoted, and the end of what it wrote
+    // (with up to 8 bytes stored past that end). The input field is the input's text as it is.
+    char* format(char* p, FieldId id, std::string_view input, const timelib::Notations& n);
+
+private:
+    const char* offsetText(double offset, std::size_t& length);
+    double lastOffset_;
+    char offsetText_[32];
+    std::size_t offsetLength_;
+};
+
+// A field's value as a number: count / 10^places for integer (places 0) and fixed fields, real for
+// the real field (count 0). False for a text field.
+struct FieldNumber {
+    std::int64_t count = 0;
+    int places = 0;
+    double real = 0;
+};
+bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out);
+
+} // namespace cli
