@@ -2,6 +2,7 @@
 // reports about what was found.
 #include "timelib/leap_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -109,7 +110,7 @@ public:
                     number(lastValue_, b), number(value, c));
             return false;
         }
-        if (date >= kFirstPublishedJd) {
+        if (date >= kFirstPublishedJd && !gOptions.comparedWithPublished) {
             const double published = publishedTaiMinusUtc(date);
             if (value != published) {
                 report_(LeapSeverity::warning, lineOf(),
@@ -131,8 +132,8 @@ private:
 
 enum class FileOutcome {
     absent,     // nothing behind the path: the next source is tried
-    unopenable, // there, but it cannot be opened: as if missing, with the reason reported
-    unusable,   // there, but not a table that can be read: no entries
+    unopenable, // there, but it cannot be opened: reported, and the next source is tried
+    unusable,   // there, but not a table that can be read: reported, and the next source is tried
     read,       // read; the count says how many entries it gave
 };
 
@@ -335,6 +336,103 @@ int copyEntries(const LeapEntry* entries, int count, double* entryJd, double* ta
     return n;
 }
 
+// "2017-01-01" for the UTC Julian date jd.
+const char* dateOf(double jd, char (&buf)[40])
+{
+    int year, month, day, hour, minute;
+    double second;
+    const double noon = std::floor(jd + 0.5);
+    jdToCalendar(jd, jd - noon, year, month, day, hour, minute, second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return buf;
+}
+
+// TAI-UTC that the n entries (in date order) give at jd; before the first, the built-in history.
+double tableValueAt(const double* entryJd, const double* taiMinusUtc, int n, double jd, bool& hasStep)
+{
+    double value = builtInTaiMinusUtc(jd);
+    hasStep = false;
+    for (int i = 0; i < n; ++i) {
+        if (jd >= entryJd[i]) value = taiMinusUtc[i];
+        hasStep = hasStep || entryJd[i] == jd;
+    }
+    return value;
+}
+
+// One note on how the table's TAI-UTC differs from the published one from 1972 on (where the
+// published table starts), or from the built-in history before; nothing when it does not.
+void reportDifference(const double* entryJd, const double* taiMinusUtc, int n, Reports& report)
+{
+    // The dates to compare at: every step of either table from 1972 on.
+    double dates[kLeapTableCapacity + kPublishedCount];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        if (entryJd[i] >= kFirstPublishedJd) dates[count++] = entryJd[i];
+    }
+    for (const LeapEntry& e : kPublished)
+        dates[count++] = e.jd;
+    std::sort(dates, dates + count);
+    count = static_cast<int>(std::unique(dates, dates + count) - dates);
+    int differing = 0, first = -1;
+    for (int i = 0; i < count; ++i) {
+        bool step = false;
+        if (tableValueAt(entryJd, taiMinusUtc, n, dates[i], step) != publishedTaiMinusUtc(dates[i])) {
+            if (differing++ == 0) first = i;
+        }
+    }
+    const LeapEntry& last = kPublished[kPublishedCount - 1];
+    char a[40], b[40], c[40], d[40];
+    if (differing > 0 && dates[first] > entryJd[n - 1]) {
+        // Every difference lies after its last entry: the table stops short.
+        int behind = 0;
+        for (const LeapEntry& e : kPublished)
+            behind += e.jd > entryJd[n - 1];
+        char steps[32];
+        if (behind == 1)
+            std::snprintf(steps, sizeof steps, "one step");
+        else
+            std::snprintf(steps, sizeof steps, "%d steps", behind);
+        report(LeapSeverity::note, 0,
+               "ends with the step of %s, %s before the published table (%s, %s s); its values are used",
+               dateOf(entryJd[n - 1], a), steps, dateOf(last.jd, b), number(last.taiMinusUtc, c));
+        return;
+    }
+    char more[64] = "";
+    if (differing > 1) std::snprintf(more, sizeof more, ", and differs on %d more dates", differing - 1);
+    if (differing > 0) {
+        const double at = dates[first];
+        bool step = false;
+        const double value = tableValueAt(entryJd, taiMinusUtc, n, at, step);
+        const double published = publishedTaiMinusUtc(at);
+        bool publishedStep = false;
+        for (const LeapEntry& e : kPublished)
+            publishedStep = publishedStep || e.jd == at;
+        if (step && publishedStep) {
+            report(LeapSeverity::note, 0,
+                   "gives TAI-UTC %s s from %s, where the published table has %s s%s; its values are used",
+                   number(value, a), dateOf(at, b), number(published, c), more);
+        } else if (step) {
+            report(LeapSeverity::note, 0,
+                   "has a step on %s (TAI-UTC %s s) that the published table does not have%s; its values are used",
+                   dateOf(at, a), number(value, b), more);
+        } else {
+            report(LeapSeverity::note, 0,
+                   "has no step on %s (the published table's TAI-UTC %s s; it gives %s s)%s; its values are used",
+                   dateOf(at, a), number(published, b), number(value, d), more);
+        }
+        return;
+    }
+    int early = 0;
+    for (int i = 0; i < n; ++i)
+        early += entryJd[i] < kFirstPublishedJd;
+    if (early > 0) {
+        report(LeapSeverity::note, 0,
+               "has %d %s before 1972-01-01, which give TAI-UTC as constant values where the built-in history "
+               "drifts; its values are used",
+               early, early == 1 ? "entry" : "entries");
+    }
+}
+
 void classicNoticeAndWait()
 {
     std::printf("The leap seconds table was not found.\n");
@@ -384,21 +482,24 @@ int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
     gStatus = LeapStatus{};
     Reports report(nullptr);
     int n = 0;
-    bool found = false, unopenable = false;
-    for (int i = 0; i < gOptions.fileCount && !found && !unopenable; ++i) {
+    bool found = false;
+    // The first file that was there but could not be opened or read; the search went on past it.
+    FileOutcome passedOver = FileOutcome::absent;
+    for (int i = 0; i < gOptions.fileCount && !found; ++i) {
         const char* path = gOptions.files[i];
         if (path == nullptr) continue;
         report.setPath(path);
         long length = 0;
-        switch (readFile(path, length, report)) {
-        case FileOutcome::absent: continue;
-        case FileOutcome::unopenable: unopenable = true; continue;
-        case FileOutcome::unusable: classicLine(kMalformed); break;
-        case FileOutcome::read: n = parseEntries(length, entryJd, taiMinusUtc, report); break;
+        const FileOutcome outcome = readFile(path, length, report);
+        if (outcome != FileOutcome::read) {
+            if (passedOver == FileOutcome::absent) passedOver = outcome;
+            continue;
         }
+        n = parseEntries(length, entryJd, taiMinusUtc, report);
         found = true;
         std::snprintf(gSourcePath, sizeof gSourcePath, "%s", path);
         gStatus.source = gSourcePath;
+        if (gOptions.comparedWithPublished && n >= 2) reportDifference(entryJd, taiMinusUtc, n, report);
     }
     const bool useEntries = gOptions.entryCount > 0 && (!found || n < 2);
     if (useEntries) {
@@ -410,13 +511,17 @@ int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
         gStatus.source = nullptr;
         gStatus.fromEntries = true;
         n = copyEntries(gOptions.entries, gOptions.entryCount, entryJd, taiMinusUtc, report);
+    } else if (!found && passedOver == FileOutcome::unusable) {
+        // No table could be read, and the first one there is not a table file: the classic line of a
+        // table that cannot be read, and the built-in history.
+        classicLine(kMalformed);
     } else if (!found) {
         gStatus.missing = true;
         switch (gOptions.whenMissing) {
         case MissingTable::noticeAndWait: classicNoticeAndWait(); break;
         case MissingTable::builtInSilently: break;
         case MissingTable::reportError:
-            if (!unopenable) {
+            if (passedOver == FileOutcome::absent) {
                 report.setPath(gOptions.fileCount > 0 ? gOptions.files[0] : nullptr);
                 report(LeapSeverity::error, 0, "no leap-second table was found; the built-in history to 1999 is used");
             }

@@ -41,8 +41,9 @@ void reportToStandardError(const LeapReport& report, void* context);
 inline const char* const kWorkingDirectoryTable[] = {"leapsec.dat"};
 
 struct LeapOptions {
-    // Table files, tried in order. A path with nothing behind it is passed over; the first that
-    // exists is the table, whatever it holds.
+    // Table files, tried in order. A path with nothing behind it is passed over, and so is a file
+    // that is there but cannot be opened or read (reported); the first that can be read is the
+    // table, whatever it holds.
     const char* const* files = kWorkingDirectoryTable;
     int fileCount = 1;
     // Entries used when none of the files exists, and in place of a file that yields fewer than two
@@ -52,6 +53,9 @@ struct LeapOptions {
     MissingTable whenMissing = MissingTable::noticeAndWait;
     // Also write the classic lines about a faulty or overlong table on standard output.
     bool classicMessages = true;
+    // Tell once, after a file is read, how its steps differ from the published table (a note on the
+    // whole table), in place of a warning for each entry whose value differs.
+    bool comparedWithPublished = false;
     LeapReporter reporter = reportToStandardError; // nullptr: no reports
     void* reporterContext = nullptr;
 };

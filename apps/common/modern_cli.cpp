@@ -141,6 +141,7 @@ struct Options {
     ReadOptions read;
     bool help = false;
     bool version = false;
+    const char* leapTable = nullptr; // --leap-table FILE or builtin
 };
 
 class Run {
@@ -319,20 +320,24 @@ void usage(const Notation& notation)
                 "  %s\n"
                 "               an instant, e.g.\n%s"
                 "  now          the current time of the system clock\n"
-                "  -            one input a line from standard input, to its end\n"
-                "  --file FILE  one input a line from FILE\n"
-                "In a list of inputs blank lines and lines starting with # are skipped.\n"
-                "With no INPUT, the inputs are read from standard input. Put -- before an\n"
-                "input that starts with - and could be taken for an option.\n"
+                "  -            the lines of standard input, one input on each line\n"
+                "  --file FILE  the lines of FILE, one input on each line\n"
+                "In standard input and in a file, blank lines and lines starting with # are\n"
+                "skipped. With no INPUT at all, the inputs are read from standard input.\n"
+                "Put -- before inputs that start with - and could be taken for options.\n"
                 "\n"
                 "Options:\n"
-                "  --format FORMAT  text (the default: a block of labelled fields an input),\n"
-                "                   csv (a header line and a row an input) or json (an object\n"
-                "                   a line)\n"
-                "  --fields LIST    the fields to write, in this order, names separated by\n"
-                "                   commas (the default: all, in the order below)\n"
-                "  -h, --help       this text\n"
-                "  --version        the version and the leap second table in use\n"
+                "  --format FORMAT   text (the default): a block of labelled fields for each\n"
+                "                    input; csv: a header line, then one row for each input;\n"
+                "                    json: one object on each line\n"
+                "  --fields LIST     the fields to write, in this order, their names joined by\n"
+                "                    commas (the default: all of them, in the order below)\n"
+                "  --leap-table FILE use FILE as the table of leap seconds, or the built-in\n"
+                "                    table with --leap-table builtin; without this option the\n"
+                "                    table is ./leapsec.dat, else the installed one, else the\n"
+                "                    built-in one\n"
+                "  -h, --help        show this help and exit\n"
+                "  --version         show the version and the leap second table in use\n"
                 "\n"
                 "\n",
                 notation.program, notation.syntax, notation.examples);
@@ -366,21 +371,48 @@ void version(const Notation& notation)
     std::printf("\n");
 }
 
-void useCommandLineLeapTable()
+// The table of a run: leapTable is --leap-table's value (nullptr: not given). Without it, the
+// working directory's table, else the installed one, else the published table built in.
+void useCommandLineLeapTable(const char* leapTable)
 {
     static const char* files[2];
-    files[0] = "leapsec.dat";
-    files[1] = timelib::installedLeapTablePath();
+    int fileCount = 0;
+    if (leapTable == nullptr) {
+        files[fileCount++] = "leapsec.dat";
+        files[fileCount] = timelib::installedLeapTablePath();
+        fileCount += files[fileCount] != nullptr;
+    } else if (!same(leapTable, "builtin")) {
+        files[fileCount++] = leapTable;
+    }
     int count = 0;
     const timelib::LeapEntry* published = timelib::publishedLeapEntries(count);
     timelib::LeapOptions options;
     options.files = files;
-    options.fileCount = files[1] != nullptr ? 2 : 1;
-    options.entries = published;
-    options.entryCount = count;
+    options.fileCount = fileCount;
+    options.entries = leapTable == nullptr || fileCount == 0 ? published : nullptr;
+    options.entryCount = leapTable == nullptr || fileCount == 0 ? count : 0;
     options.whenMissing = timelib::MissingTable::builtInSilently;
     options.classicMessages = false;
+    options.comparedWithPublished = true;
     timelib::setLeapOptions(options);
+}
+
+// The table named by --leap-table FILE serves only when it gives a table; otherwise the run stops
+// before converting anything, as after a refused option. The library has told why it could not
+// read a file that is there.
+bool leapTableServes(const char* program, const char* leapTable)
+{
+    if (leapTable == nullptr || same(leapTable, "builtin")) return true;
+    if (::access(leapTable, F_OK) != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(leapTable, gShownPath), std::strerror(errno));
+        return false;
+    }
+    const timelib::LeapStatus status = timelib::loadLeapTableNow();
+    if (status.source == nullptr) return false;
+    if (status.entryCount >= 2) return true;
+    std::fprintf(stderr, "%s: %s: gives %s, and a table needs two; nothing is converted\n", program,
+                 shownPath(leapTable, gShownPath), status.entryCount == 0 ? "no entry" : "one entry");
+    return false;
 }
 
 int badOption(const char* program, const char* what, const char* detail)
@@ -420,75 +452,73 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
         return true;
     }
     const char* rest = nullptr;
-    if (startsWith(a, "--fields", rest) && (*rest == '=' || *rest == '\0')) {
-        const char* value = rest + 1;
-        if (*rest == '\0') {
-            if (i + 1 == argc) {
-                badOption(program, "option --fields", " needs a value");
-                return false;
-            }
-            value = argv[++i];
-        }
-        std::string_view bad;
-        switch (parseFieldList(value, options.fields, bad)) {
-        case FieldListFault::none:
-            return true;
-        case FieldListFault::empty:
-            std::fprintf(stderr, "%s: --fields %s: a name is missing (see %s --help)\n", program, quoted(value, q), program);
-            return false;
-        case FieldListFault::repeated:
-            std::fprintf(stderr, "%s: --fields %s: %s comes twice (see %s --help)\n", program, quoted(value, q),
-                         quoted(bad, q2), program);
-            return false;
-        case FieldListFault::unknown:
-            break;
-        }
-        char names[512];
-        std::fprintf(stderr, "%s: --fields %s: %s is not a field; the fields are %s\n", program, quoted(value, q),
-                     quoted(bad, q2), fieldNameList(names, sizeof names));
-        return false;
+    const char* name = nullptr; // an option that takes a value
+    for (const char* withValue : {"--file", "--format", "--fields", "--leap-table"}) {
+        if (startsWith(a, withValue, rest) && (*rest == '=' || *rest == '\0')) name = withValue;
     }
-    const bool file = startsWith(a, "--file", rest);
-    if (file || startsWith(a, "--format", rest)) {
+    if (name != nullptr) {
         const char* value = nullptr;
         if (*rest == '=') {
             value = rest + 1;
-        } else if (*rest == '\0') {
-            if (i + 1 == argc) {
-                badOption(program, file ? "option --file" : "option --format", " needs a value");
-                return false;
-            }
+        } else if (i + 1 < argc) {
             value = argv[++i];
         }
-        if (value != nullptr) {
-            if (file) {
-                if (inputs == nullptr) return true;
-                const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
-                struct stat st {};
-                if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
-                    const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
-                    std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(value, gShownPath), reason);
-                    if (fd >= 0) ::close(fd);
-                    inputs->sourceFailed();
-                    return true;
-                }
-                inputs->lines(fd, value); // names the file as messages show it
-                ::close(fd);
+        if (value == nullptr || *value == '\0') {
+            std::fprintf(stderr, "%s: option %s needs a value (see %s --help)\n", program, name, program);
+            return false;
+        }
+        if (same(name, "--file")) {
+            if (inputs == nullptr) return true;
+            const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
+                const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
+                std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(value, gShownPath), reason);
+                if (fd >= 0) ::close(fd);
+                inputs->sourceFailed();
                 return true;
             }
-            if (same(value, "text")) {
-                options.format = Format::text;
-            } else if (same(value, "csv")) {
-                options.format = Format::csv;
-            } else if (same(value, "json")) {
-                options.format = Format::json;
-            } else {
-                std::fprintf(stderr, "%s: --format %s: not text, csv or json (see %s --help)\n", program, quoted(value, q),
-                             program);
-                return false;
-            }
+            inputs->lines(fd, value); // names the file as messages show it
+            ::close(fd);
             return true;
         }
+        if (same(name, "--leap-table")) {
+            options.leapTable = value;
+            return true;
+        }
+        if (same(name, "--fields")) {
+            std::string_view bad;
+            switch (parseFieldList(value, options.fields, bad)) {
+            case FieldListFault::none:
+                return true;
+            case FieldListFault::empty:
+                std::fprintf(stderr, "%s: --fields %s: a name is missing (see %s --help)\n", program, quoted(value, q),
+                             program);
+                return false;
+            case FieldListFault::repeated:
+                std::fprintf(stderr, "%s: --fields %s: %s comes twice (see %s --help)\n", program, quoted(value, q),
+                             quoted(bad, q2), program);
+                return false;
+            case FieldListFault::unknown:
+                break;
+            }
+            char names[512];
+            std::fprintf(stderr, "%s: --fields %s: %s is not a field; the fields are %s\n", program, quoted(value, q),
+                         quoted(bad, q2), fieldNameList(names, sizeof names));
+            return false;
+        }
+        if (same(value, "text")) {
+            options.format = Format::text;
+        } else if (same(value, "csv")) {
+            options.format = Format::csv;
+        } else if (same(value, "json")) {
+            options.format = Format::json;
+        } else {
+            std::fprintf(stderr, "%s: --format %s: not text, csv or json (see %s --help)\n", program, quoted(value, q),
+                         program);
+            return false;
+        }
+        return true;
     }
     badOption(program, "unknown option ", quoted(a, q));
     return false;
@@ -546,7 +576,8 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         usage(notation);
         return finishOutput(program, 0);
     }
-    useCommandLineLeapTable();
+    useCommandLineLeapTable(options.leapTable);
+    if (!leapTableServes(program, options.leapTable)) return kRefused;
     if (options.version) {
         version(notation);
         return finishOutput(program, 0);

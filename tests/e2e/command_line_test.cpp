@@ -288,7 +288,8 @@ TEST(CommandLine, TheWorkingDirectorysTableServesAndSpeaksOnStandardError)
     RunResult r = runCase(kWeekconv, {"--format=csv", "2450/286218"}, "", dir);
     EXPECT_NE(r.out.find(",2026-12-23T07:30:05.000Z,"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(",13,3,402,"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "weekconv: leapsec.dat: has no step on 1972-07-01 (the published table's TAI-UTC 11 s; it "
+                     "gives 10 s), and differs on 25 more dates; its values are used\n");
 
     // A faulty table: its reason on standard error, none of the dialogue's lines on standard output.
     dir.write("leapsec.dat", table + "a b c d 2453736.5 f x\n");
