@@ -2,8 +2,11 @@
 # Makes sure a Debian machine has what the test suite needs, before the README's test command
 # configures the build:
 #   bash ci/deps.sh        the build tools and what the tests run: cmake, g++, make, libgtest-dev,
-#                          dpkg-dev, groff-base, man-db, python3; lintian too when run as root (without it
-#                          the lintian test is skipped);
+#                          dpkg-dev, groff-base, man-db, python3; for the Python package Debian's
+#                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
+#                          python3-numpy, python3-pytest, python3-erfa (its reference),
+#                          python3-setuptools and python3-venv (its pip install test); lintian too
+#                          when run as root (without it the lintian test is skipped);
 #   bash ci/deps.sh --ci   also lintian, and what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind.
 # As root it installs what is missing with apt-get; otherwise it stops with one line naming the
@@ -41,6 +44,17 @@ have dpkg-shlibdeps || need+=(dpkg-dev)
 have groff || need+=(groff-base)
 have man || need+=(man-db)
 have python3 || need+=(python3)
+# The Python package is built for Debian's interpreter, whatever python3 comes first on PATH.
+have_module() { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $1" >/dev/null 2>&1; }
+[ -x /usr/bin/python3 ] || need+=(python3)
+have_file '/usr/include/python3*/Python.h' || need+=(python3-dev)
+have_file /usr/lib/cmake/pybind11/pybind11Config.cmake || need+=(pybind11-dev)
+have_module pybind11 || need+=(python3-pybind11)
+have_module numpy || need+=(python3-numpy)
+have_module pytest || need+=(python3-pytest)
+have_module erfa || need+=(python3-erfa)
+have_module setuptools || need+=(python3-setuptools)
+have_module ensurepip || need+=(python3-venv)
 if $ci; then
   have lintian || need+=(lintian)
   have clang++ || need+=(clang)

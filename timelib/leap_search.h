@@ -91,7 +91,9 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
 {
     indexDays(table);
     if (table.dayIndex != 1 || table.entryCount < 2) return -1;
-    const int h = table.lastFound;
+    // lastFound is only a hint, which conversions in several threads may read and set at once:
+    // relaxed atomic accesses, plain loads and stores on x86-64.
+    const int h = __atomic_load_n(&table.lastFound, __ATOMIC_RELAXED);
     if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
         (h + 1 == table.entryCount || day < table.entryDay[h + 1]))
         return h;
@@ -103,7 +105,7 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
         count -= half;
     }
     const int entry = static_cast<int>(base - first) + (*base <= day ? 0 : -1);
-    if (entry >= 0) table.lastFound = entry;
+    if (entry >= 0) __atomic_store_n(&table.lastFound, entry, __ATOMIC_RELAXED);
     return entry;
 }
 

@@ -543,6 +543,17 @@ LeapStatus loadLeapTableNow()
     return gStatus;
 }
 
+void unloadLeapTable()
+{
+    LeapTable& table = leapTable();
+    table.entryCount = 0;
+    table.loadTried = 0;
+    table.dayIndex = 0;
+    table.dayIndexCount = 0;
+    table.lastFound = 0;
+    gStatus = LeapStatus{};
+}
+
 LeapStatus leapStatus() { return gStatus; }
 
 const LeapEntry* publishedLeapEntries(int& count)

@@ -64,6 +64,10 @@ struct LeapOptions {
 // (the first conversion loads it); returns false, changing nothing, afterwards.
 bool setLeapOptions(const LeapOptions& options);
 
+// Forgets the loaded table, so that setLeapOptions takes effect again and the next conversion (or
+// loadLeapTableNow) loads the table anew. Not while conversions run in other threads.
+void unloadLeapTable();
+
 // What the loaded table is.
 struct LeapStatus {
     const char* source; // path of the file in use; nullptr when entries in memory or the built-in history serve

@@ -1,6 +1,7 @@
 #include "modern_cli.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 
 #include "converter_cli.h"
 #include "decimal_text.h"
+#include "leap_summary.h"
 #include "notation_input.h"
 #include "result_writer.h"
 #include "timelib/leap_source.h"
@@ -354,21 +356,8 @@ void version(const Notation& notation)
 {
     const timelib::LeapStatus status = timelib::loadLeapTableNow();
     std::printf("%s (timeconv) %s\n", notation.program, TIMECONV_VERSION);
-    const char* source = status.source != nullptr ? status.source : "built-in";
-    std::printf("leap second table: %s", source);
-    if (status.entryCount >= 2) {
-        timelib::Notations last;
-        const double unixSeconds = (status.lastStepJd - 2440587.5) * 86400.0;
-        // A table may date its last step far beyond any instant (only the supported range shows).
-        if (unixSeconds > -1e15 && unixSeconds < 1e15 &&
-            timelib::notationsFromUnix(static_cast<std::int64_t>(unixSeconds), 0, last)) {
-            std::printf(", %d entries, last step %04lld-%02d-%02d: TAI-UTC %g s", status.entryCount,
-                        static_cast<long long>(last.utc.year), last.utc.month, last.utc.day, status.lastTaiMinusUtc);
-        }
-    } else {
-        std::printf(" history before 1972 only");
-    }
-    std::printf("\n");
+    char table[PATH_MAX + 128];
+    std::printf("leap second table: %s\n", describeLeapTable(status, table, sizeof table));
 }
 
 // The table of a run: leapTable is --leap-table's value (nullptr: not given). Without it, the

@@ -1,0 +1,31 @@
+#include "leap_summary.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "timelib/instant.h"
+
+namespace cli {
+
+const char* describeLeapTable(const timelib::LeapStatus& status, char* text, std::size_t size)
+{
+    const char* source = status.source != nullptr ? status.source : "built-in";
+    int n = std::snprintf(text, size, "%s", source);
+    if (n < 0 || static_cast<std::size_t>(n) >= size) return text;
+    if (status.entryCount >= 2) {
+        timelib::Notations last;
+        const double unixSeconds = (status.lastStepJd - 2440587.5) * 86400.0;
+        // A table may date its last step far beyond any instant (only the supported range shows).
+        if (unixSeconds > -1e15 && unixSeconds < 1e15 &&
+            timelib::notationsFromUnix(static_cast<std::int64_t>(unixSeconds), 0, last)) {
+            std::snprintf(text + n, size - static_cast<std::size_t>(n),
+                          ", %d entries, last step %04lld-%02d-%02d: TAI-UTC %g s", status.entryCount,
+                          static_cast<long long>(last.utc.year), last.utc.month, last.utc.day, status.lastTaiMinusUtc);
+        }
+    } else {
+        std::snprintf(text + n, size - static_cast<std::size_t>(n), " history before 1972 only");
+    }
+    return text;
+}
+
+} // namespace cli

@@ -1,0 +1,38 @@
+# Whether to build the Python package timeconv (TIMECONV_PYTHON), from TIMECONV_BUILD_PYTHON: AUTO
+# builds it when Debian's Python 3 is found with pybind11 (pybind11-dev) and numpy (python3-numpy),
+# and otherwise says so in one line; ON insists on it; OFF leaves it out. The interpreter is
+# Python_EXECUTABLE, by default Debian's /usr/bin/python3 (not whichever python3 comes first on
+# PATH, which may lack those packages).
+set(TIMECONV_BUILD_PYTHON AUTO CACHE STRING "Build the Python package: AUTO (when pybind11 and numpy are found), ON or OFF")
+set_property(CACHE TIMECONV_BUILD_PYTHON PROPERTY STRINGS AUTO ON OFF)
+string(TOUPPER "${TIMECONV_BUILD_PYTHON}" python_wanted)
+set(TIMECONV_PYTHON OFF)
+if(python_wanted STREQUAL "AUTO" OR TIMECONV_BUILD_PYTHON)
+  if(NOT Python_EXECUTABLE AND EXISTS /usr/bin/python3)
+    set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python interpreter the package is built for")
+  endif()
+  set(PYBIND11_FINDPYTHON ON)
+  set(python_missing "")
+  find_package(Python 3.7 COMPONENTS Interpreter Development.Module QUIET)
+  if(NOT Python_FOUND)
+    set(python_missing "Python 3 with its headers (python3-dev)")
+  else()
+    find_package(pybind11 2.6 CONFIG QUIET)
+    if(NOT pybind11_FOUND)
+      set(python_missing "pybind11 (pybind11-dev)")
+    else()
+      execute_process(COMMAND ${Python_EXECUTABLE} -c "import numpy" RESULT_VARIABLE numpy_rc
+                      OUTPUT_QUIET ERROR_QUIET)
+      if(NOT numpy_rc EQUAL 0)
+        set(python_missing "numpy for ${Python_EXECUTABLE} (python3-numpy)")
+      endif()
+    endif()
+  endif()
+  if(python_missing STREQUAL "")
+    set(TIMECONV_PYTHON ON)
+  elseif(python_wanted STREQUAL "AUTO")
+    message(STATUS "${python_missing} not found: building without the Python package")
+  else()
+    message(FATAL_ERROR "TIMECONV_BUILD_PYTHON is ON but ${python_missing} is not found")
+  endif()
+endif()

@@ -1,0 +1,559 @@
+// timeconv._timeconv: the compiled half of the Python package. It converts whole arrays of instants
+// with the library and the command line's own readers and field formatters, writing every field
+// asked for straight into the records of a numpy structured array that the Python half allocates;
+// the Python half turns arguments into flat arrays, builds the dtype and raises the errors.
+//
+// Threads: a conversion runs without the GIL, holding the leap table shared; a change of table
+// holds it alone, and leaves it loaded and indexed so that conversions only read it.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "fields.h"
+#include "input_scan.h"
+#include "leap_summary.h"
+#include "notation_input.h"
+#include "result_writer.h"
+#include "timelib/instant.h"
+#include "timelib/leap_source.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using cli::FieldId;
+using cli::FieldKind;
+
+std::shared_mutex gTableLock;
+
+// ---- The leap-second table.
+
+struct CollectedReport {
+    std::string severity;
+    std::optional<std::string> path;
+    int line;
+    std::string text;
+};
+
+void collect(const timelib::LeapReport& report, void* context)
+{
+    auto& reports = *static_cast<std::vector<CollectedReport>*>(context);
+    const char* severity = report.severity == timelib::LeapSeverity::error     ? "error"
+                           : report.severity == timelib::LeapSeverity::warning ? "warning"
+                                                                               : "note";
+    std::optional<std::string> path;
+    if (report.path != nullptr) path = report.path;
+    reports.push_back({severity, path, report.line, report.text != nullptr ? report.text : ""});
+}
+
+std::string gTablePath; // the file of use_leap_table, while it is in use
+const char* gTableFiles[1];
+std::vector<CollectedReport> gReports; // of the load under way
+
+// Loads the table from path (none: the published table built in), as the command line checks a
+// table: a file that gives fewer than two entries leaves the published table in use. The caller
+// holds the table lock alone.
+std::vector<CollectedReport> loadTable(const std::optional<std::string>& path)
+{
+    gReports.clear();
+    int count = 0;
+    const timelib::LeapEntry* published = timelib::publishedLeapEntries(count);
+    timelib::unloadLeapTable();
+    timelib::LeapOptions options;
+    if (path) {
+        gTablePath = *path;
+        gTableFiles[0] = gTablePath.c_str();
+        options.files = gTableFiles;
+        options.fileCount = 1;
+    } else {
+        options.files = nullptr;
+        options.fileCount = 0;
+    }
+    options.entries = published;
+    options.entryCount = count;
+    options.whenMissing = timelib::MissingTable::reportError;
+    options.classicMessages = false;
+    options.reporter = collect;
+    options.reporterContext = &gReports;
+    timelib::setLeapOptions(options);
+    timelib::loadLeapTableNow();
+    // The first conversion after a load indexes the table's dates; done here, conversions only read.
+    timelib::Notations warm;
+    timelib::notationsFromGps(2000, 0.0, warm);
+    return gReports;
+}
+
+std::vector<CollectedReport> useLeapTable(const std::optional<std::string>& path)
+{
+    py::gil_scoped_release unlocked;
+    std::unique_lock<std::shared_mutex> alone(gTableLock);
+    return loadTable(path);
+}
+
+std::string leapTableText()
+{
+    std::shared_lock<std::shared_mutex> shared(gTableLock);
+    char text[4300];
+    return cli::describeLeapTable(timelib::leapStatus(), text, sizeof text);
+}
+
+// ---- Reading one element.
+
+const cli::Field kWeek{"week", "a week"};
+const cli::Field kSeconds{"seconds", "seconds"};
+
+bool refuse(cli::Refusal& why, cli::Fault fault, const cli::Field* field = nullptr)
+{
+    why.fault = fault;
+    why.field = field;
+    return false;
+}
+
+// An integer argument within 32 bits.
+bool int32Of(std::int64_t v, int& out, const cli::Field& field, cli::Refusal& why)
+{
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return refuse(why, cli::Fault::beyond32, &field);
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool finiteOf(double v, const cli::Field& field, cli::Refusal& why)
+{
+    return std::isfinite(v) || refuse(why, cli::Fault::notDecimal, &field);
+}
+
+bool inRange(bool converted, cli::Refusal& why) { return converted || refuse(why, cli::Fault::outOfRange); }
+
+// POSIX seconds as a double, rounded once to the millisecond (ties to even) from its exact binary
+// value: s = m * 2^e with m an integer below 2^53, so s * 1000 = m * 1000 * 2^e exactly.
+bool fromUnixSeconds(double s, timelib::Notations& n)
+{
+    if (!(s > -9.2e15 && s < 9.2e15)) return false; // beyond any supported instant, or NaN
+    int e;
+    const double f = std::frexp(std::fabs(s), &e); // |s| = f * 2^e, f in [0.5, 1)
+    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 53));
+    e -= 53;
+    const std::uint64_t scaled = m * 1000; // below 2^63
+    std::uint64_t ms;
+    if (s == 0) {
+        ms = 0;
+    } else if (e >= 0) {
+        ms = scaled << e; // |s| < 9.2e15 keeps this below 2^63
+    } else if (e > -64) {
+        const int shift = -e;
+        const std::uint64_t q = scaled >> shift;
+        const std::uint64_t rest = scaled - (q << shift);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        ms = q + (rest > half || (rest == half && (q & 1) != 0));
+    } else {
+        ms = 0;
+    }
+    const std::int64_t count = s < 0 ? -static_cast<std::int64_t>(ms) : static_cast<std::int64_t>(ms);
+    std::int64_t whole = count / 1000, rest = count % 1000;
+    if (rest < 0) {
+        --whole;
+        rest += 1000;
+    }
+    return timelib::notationsFromUnix(whole, static_cast<long>(rest * 1000000), n);
+}
+
+// A flat array argument as it comes from the Python half: int64, float64 or text.
+struct Column {
+    const char* data = nullptr;
+    std::size_t itemsize = 0;
+    bool unicode = false; // text: UCS-4 ('U') rather than bytes ('S')
+    std::int64_t integer(std::size_t i) const
+    {
+        std::int64_t v;
+        std::memcpy(&v, data + i * itemsize, sizeof v);
+        return v;
+    }
+    double real(std::size_t i) const
+    {
+        double v;
+        std::memcpy(&v, data + i * itemsize, sizeof v);
+        return v;
+    }
+};
+
+constexpr std::size_t kMaxText = cli::kMaxInputLength;
+
+// Element i of a text column as bytes (UTF-8), at most kMaxText + 1 of them (more: too long), with
+// the blanks around it dropped as the command line drops them around an argument.
+struct Text {
+    char bytes[4 * (kMaxText + 1)];
+    std::size_t size;
+    std::size_t begin, end; // the input within bytes, blanks dropped
+};
+
+void textOf(const Column& c, std::size_t i, Text& t)
+{
+    const char* item = c.data + i * c.itemsize;
+    std::size_t n = 0;
+    if (c.unicode) {
+        std::size_t chars = c.itemsize / 4;
+        while (chars > 0) {
+            std::uint32_t last;
+            std::memcpy(&last, item + 4 * (chars - 1), 4);
+            if (last != 0) break;
+            --chars;
+        }
+        for (std::size_t k = 0; k < chars && n < kMaxText + 1; ++k) {
+            std::uint32_t u;
+            std::memcpy(&u, item + 4 * k, 4);
+            if (u < 0x80) {
+                t.bytes[n++] = static_cast<char>(u);
+            } else if (u < 0x800) {
+                t.bytes[n++] = static_cast<char>(0xC0 | (u >> 6));
+                t.bytes[n++] = static_cast<char>(0x80 | (u & 0x3F));
+            } else if (u < 0x10000) {
+                t.bytes[n++] = static_cast<char>(0xE0 | (u >> 12));
+                t.bytes[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                t.bytes[n++] = static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                t.bytes[n++] = static_cast<char>(0xF0 | (u >> 18));
+                t.bytes[n++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                t.bytes[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                t.bytes[n++] = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+    } else {
+        std::size_t bytes = c.itemsize;
+        while (bytes > 0 && item[bytes - 1] == '\0')
+            --bytes;
+        n = bytes < kMaxText + 1 ? bytes : kMaxText + 1;
+        std::memcpy(t.bytes, item, n);
+    }
+    t.size = n;
+    std::size_t b = 0, e = n;
+    while (b != e && (t.bytes[b] == ' ' || t.bytes[b] == '\t'))
+        ++b;
+    while (e != b && (t.bytes[e - 1] == ' ' || t.bytes[e - 1] == '\t'))
+        --e;
+    t.begin = b;
+    t.end = e;
+}
+
+// A date and time of day, or a day of year and time, written as the command line reads them, so
+// that the fields go through its reader, its checks and its reasons: the integers, then the seconds
+// in the shortest decimal that reads back as the same double. Returns the end of the text.
+char* calendarText(char* p, char* end, const std::int64_t* fields, int count, double seconds, bool dayOfYear)
+{
+    for (int k = 0; k < count; ++k) {
+        p = std::to_chars(p, end, fields[k]).ptr;
+        *p++ = dayOfYear ? ':' : (k < 2 ? '/' : k == 2 ? ' ' : ':');
+    }
+    return std::to_chars(p, end, seconds).ptr;
+}
+
+// ---- Writing one record.
+
+struct Slot {
+    FieldId field;
+    std::size_t offset; // in the record
+    std::size_t width;  // characters, for text
+    FieldKind kind;
+};
+
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+void putText(char* to, std::size_t width, const char* s, std::size_t n, std::size_t& needed)
+{
+    if (n > needed) needed = n;
+    const std::size_t shown = n < width ? n : width;
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::uint32_t u = static_cast<unsigned char>(s[k]);
+        std::memcpy(to + 4 * k, &u, 4);
+    }
+    std::memset(to + 4 * shown, 0, 4 * (width - shown));
+}
+
+struct Job {
+    std::vector<Slot> slots;
+    std::vector<std::size_t> needed; // per slot: the longest text seen
+    char* out = nullptr;
+    std::size_t itemsize = 0;
+    long validOffset = -1;
+    bool coerce = false;
+};
+
+// Writes the fields of one conversion. One a conversion: the formatter keeps a text between records.
+class RecordWriter {
+public:
+    explicit RecordWriter(Job& job) : job_(job) {}
+
+    void write(std::size_t i, const timelib::Notations& n, std::string_view input)
+    {
+        char* rec = job_.out + i * job_.itemsize;
+        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
+            const Slot& slot = job_.slots[s];
+            char* to = rec + slot.offset;
+            if (slot.kind == FieldKind::text) {
+                char text[cli::kMaxInputLength + cli::kMaxFieldText];
+                const char* end = formatter_.format(text, slot.field, input, n);
+                putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s]);
+                continue;
+            }
+            cli::FieldNumber v;
+            cli::fieldNumber(slot.field, n, v);
+            if (slot.kind == FieldKind::integer) {
+                std::memcpy(to, &v.count, sizeof v.count);
+            } else {
+                const double d = slot.kind == FieldKind::real ? v.real : fixed(slot.field, n, v);
+                std::memcpy(to, &d, sizeof d);
+            }
+        }
+        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+    }
+
+    // An element refused: NaN, the least int64 and empty texts (the input as given).
+    void writeInvalid(std::size_t i, std::string_view input)
+    {
+        char* rec = job_.out + i * job_.itemsize;
+        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
+            const Slot& slot = job_.slots[s];
+            char* to = rec + slot.offset;
+            if (slot.kind == FieldKind::text) {
+                if (slot.field != FieldId::input) input = {};
+                putText(to, slot.width, input.data(), input.size(), job_.needed[s]);
+            } else if (slot.kind == FieldKind::integer) {
+                const std::int64_t v = std::numeric_limits<std::int64_t>::min();
+                std::memcpy(to, &v, sizeof v);
+            } else {
+                const double v = std::numeric_limits<double>::quiet_NaN();
+                std::memcpy(to, &v, sizeof v);
+            }
+        }
+        if (job_.validOffset >= 0) rec[job_.validOffset] = 0;
+    }
+
+private:
+    // count / 10^places, correctly rounded: one division of exact doubles below 2^53, else the
+    // printed decimal read back.
+    double fixed(FieldId field, const timelib::Notations& n, const cli::FieldNumber& v)
+    {
+        if (v.count > -(std::int64_t{1} << 53) && v.count < (std::int64_t{1} << 53))
+            return static_cast<double>(v.count) / kPowersOfTen[v.places];
+        char text[cli::kMaxFieldText + 1];
+        *formatter_.format(text, field, {}, n) = '\0';
+        return std::strtod(text, nullptr);
+    }
+
+    Job& job_;
+    cli::FieldFormatter formatter_;
+};
+
+struct Outcome {
+    long long bad = -1; // the first refused element, when not coerced
+    std::string reason;
+    std::vector<std::size_t> needed;
+};
+
+// Converts elements 0 .. count-1, each read by read(i, notations, why, input), which gives false
+// and why for a refused element (why without a fault: an input too long), and sets input to the
+// text of the input field.
+template <class Read>
+Outcome run(Job& job, std::size_t count, Read read)
+{
+    Outcome outcome;
+    cli::Refusal why;
+    {
+        py::gil_scoped_release unlocked;
+        std::shared_lock<std::shared_mutex> shared(gTableLock);
+        RecordWriter writer(job);
+        for (std::size_t i = 0; i < count; ++i) {
+            timelib::Notations n;
+            why = cli::Refusal{};
+            std::string_view input;
+            if (read(i, n, why, input)) {
+                writer.write(i, n, input);
+            } else if (job.coerce) {
+                writer.writeInvalid(i, input);
+            } else {
+                outcome.bad = static_cast<long long>(i);
+                break;
+            }
+        }
+    }
+    if (outcome.bad >= 0) {
+        char reason[160];
+        outcome.reason = why.fault == cli::Fault::none ? "is longer than 256 characters"
+                                                       : cli::describe(why, reason, sizeof reason);
+    }
+    outcome.needed = job.needed;
+    return outcome;
+}
+
+Column columnOf(const py::buffer& b)
+{
+    const py::buffer_info info = b.request();
+    if (info.ndim != 1 || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
+        throw py::value_error("internal: a flat contiguous argument was expected");
+    Column c;
+    c.data = static_cast<const char*>(info.ptr);
+    c.itemsize = static_cast<std::size_t>(info.itemsize);
+    c.unicode = !info.format.empty() && info.format.back() == 'w';
+    return c;
+}
+
+bool clockNow(timelib::Notations& n, cli::Refusal& why)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return inRange(timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, n), why);
+}
+
+// convert(source, notation, args, out, layout, valid_offset, coerce)
+//   source    "gps" (week, seconds), "utc" (year, month, day, hour, minute, second), "doy" (year,
+//             day_of_year, hour, minute, second), "unix" (seconds), "now" (none) or "text" (strings,
+//             read as the notation named, "any" by their form)
+//   args      flat contiguous arrays of one length: int64, float64, or 'U'/'S' text
+//   out       a flat contiguous structured array of that length (any length for "now")
+//   layout    (field index, byte offset, characters) of each field of a record
+// Returns (first refused element or -1, its reason, the characters each text field needed).
+py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
+                  py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
+                  long validOffset, bool coerce)
+{
+    Job job;
+    const py::buffer_info o = out.request(true);
+    job.out = static_cast<char*>(o.ptr);
+    job.itemsize = static_cast<std::size_t>(o.itemsize);
+    const std::size_t count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
+    for (const auto& [field, offset, width] : layout) {
+        if (field >= cli::kFieldCount) throw py::value_error("internal: no such field");
+        job.slots.push_back({static_cast<FieldId>(field), offset, width, cli::kFields[field].kind});
+    }
+    job.needed.assign(job.slots.size(), 0);
+    job.validOffset = validOffset;
+    job.coerce = coerce;
+    std::vector<Column> c;
+    for (const py::buffer& a : args)
+        c.push_back(columnOf(a));
+
+    Outcome outcome;
+    auto need = [&](std::size_t n) {
+        if (c.size() != n) throw py::value_error("internal: wrong number of arguments");
+    };
+    if (source == "gps") {
+        need(2);
+        // As the command line reads WEEK/SECONDS: a 32-bit week and the seconds as they are.
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+            int week;
+            const double seconds = c[1].real(i);
+            return int32Of(c[0].integer(i), week, kWeek, why) && finiteOf(seconds, kSeconds, why) &&
+                   inRange(timelib::notationsFromGps(week, seconds, n), why);
+        });
+    } else if (source == "utc" || source == "doy") {
+        const bool doy = source == "doy";
+        const int integers = doy ? 4 : 5;
+        need(static_cast<std::size_t>(integers) + 1);
+        cli::ReadOptions options;
+        options.from = doy ? cli::InputNotation::doy : cli::InputNotation::utc;
+        options.prefixes = false;
+        char text[6 * 24 + 32];
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+            std::int64_t fields[5];
+            for (int k = 0; k < integers; ++k)
+                fields[k] = c[static_cast<std::size_t>(k)].integer(i);
+            char* end = calendarText(text, text + sizeof text, fields, integers, c[static_cast<std::size_t>(integers)].real(i), doy);
+            return cli::readInput(options, text, end, n, why);
+        });
+    } else if (source == "unix") {
+        need(1);
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+            const double seconds = c[0].real(i);
+            return finiteOf(seconds, kSeconds, why) && inRange(fromUnixSeconds(seconds, n), why);
+        });
+    } else if (source == "now") {
+        need(0);
+        outcome = run(job, count, [&](std::size_t, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+            return clockNow(n, why);
+        });
+    } else if (source == "text") {
+        need(1);
+        cli::ReadOptions options;
+        if (notation != "any" && !cli::inputNotationNamed(notation.c_str(), options.from))
+            throw py::value_error("internal: no such notation");
+        options.prefixes = options.from == cli::InputNotation::any; // as the command line reads
+        Text t;
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view& input) {
+            textOf(c[0], i, t);
+            const char* b = t.bytes + t.begin;
+            const char* e = t.bytes + t.end;
+            input = std::string_view(b, static_cast<std::size_t>(e - b));
+            if (input.size() > kMaxText) {
+                input = input.substr(0, kMaxText);
+                return false; // why has no fault: too long
+            }
+            if (input == "now") return clockNow(n, why);
+            return cli::readInput(options, b, e, n, why);
+        });
+    } else {
+        throw py::value_error("internal: no such source");
+    }
+    return py::make_tuple(outcome.bad, outcome.reason, outcome.needed);
+}
+
+py::list fieldTable()
+{
+    timelib::Notations typical;
+    timelib::notationsFromGps(2450, 286218.0, typical);
+    cli::FieldFormatter formatter;
+    py::list fields;
+    for (std::size_t i = 0; i < cli::kFieldCount; ++i) {
+        const cli::FieldInfo& f = cli::kFields[i];
+        const char* kind = f.kind == FieldKind::integer ? "int"
+                           : f.kind == FieldKind::fixed ? "fixed"
+                           : f.kind == FieldKind::real  ? "real"
+                                                        : "text";
+        // Text fields: the length of their text at a typical instant, the width the Python half
+        // starts from (a longer text makes it convert again with the width needed).
+        std::size_t width = 0;
+        if (f.kind == FieldKind::text) {
+            char text[cli::kMaxFieldText];
+            width = static_cast<std::size_t>(formatter.format(text, static_cast<FieldId>(i), {}, typical) - text);
+        }
+        fields.append(py::make_tuple(f.name, kind, f.description, width));
+    }
+    return fields;
+}
+
+} // namespace
+
+PYBIND11_MODULE(_timeconv, m)
+{
+    m.attr("__version__") = TIMECONV_VERSION;
+    m.doc() = "The compiled conversions of the timeconv package; use the functions of timeconv itself.";
+    {
+        std::unique_lock<std::shared_mutex> alone(gTableLock);
+        loadTable(std::nullopt); // the published table, built in; a default table reports nothing
+    }
+    m.def("fields", &fieldTable, "The output fields: (name, kind, description, text width) in order.");
+    m.attr("notation_names") = cli::kInputNotationNames;
+    m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
+    m.def(
+        "use_leap_table",
+        [](std::optional<std::string> path) {
+            py::list out;
+            for (const CollectedReport& r : useLeapTable(path))
+                out.append(py::make_tuple(r.severity, r.path, r.line, r.text));
+            return out;
+        },
+        py::arg("path"), "Loads the table; returns its reports as (severity, path, line, text).");
+    m.def("leap_table", &leapTableText, "The table in use, as --version names it.");
+}

@@ -1,0 +1,64 @@
+"""Scalars, arrays and broadcasting; the input types that are accepted; the fields asked for."""
+import numpy as np
+import pytest
+
+import timeconv
+
+
+def test_scalar_is_a_0d_record_that_prints_its_text():
+    r = timeconv.from_gps(2450, 286218.0)
+    assert r.shape == () and r.dtype.names == timeconv.FIELDS[1:]
+    assert str(r["utc"]) == "2026-12-23T07:30:00.000Z"
+    assert r["gps_week"] == 2450 and r["gps_week"].dtype == np.int64
+    assert r["jd"] == 2461397.8125 and r["unix"] == 1798011000.0 and r["gps_minus_utc"] == 18.0
+
+
+def test_broadcasting_gives_the_elementwise_results():
+    weeks = np.array([[1930], [2450]], dtype=np.int32)
+    seconds = np.array([17.5, 286218.0, 0.25], dtype=np.float32)
+    r = timeconv.from_gps(weeks, seconds)
+    assert r.shape == (2, 3)
+    for i in range(2):
+        for j in range(3):
+            one = timeconv.from_gps(int(weeks[i, 0]), float(seconds[j]))
+            assert r[i, j] == one[()]
+    assert r["utc"][0, 0] == "2016-12-31T23:59:60.500Z"
+    # Lists, tuples and numpy scalars of other widths read as the same values.
+    assert (timeconv.from_gps([1930, 2450], (17.5, 286218)) == r[:, :2].diagonal()).all()
+    assert timeconv.from_gps(np.uint16(2450), np.float16(0.5))["gps_seconds"] == 0.5
+    assert timeconv.from_utc([2016, 2026], 12, [31, 23], 23, 59, [60.5, 0])["gps_week"].tolist() == [1930, 2450]
+    empty = timeconv.from_gps(np.zeros((0, 4), dtype=int), 0.0)
+    assert empty.shape == (0, 4)
+
+
+def test_fields_selects_and_orders():
+    r = timeconv.from_doy(2016, 366, 23, 59, 60.25, fields=["tai", "gps_week"])
+    assert r.dtype.names == ("tai", "gps_week")
+    assert str(r["tai"]) == "2017-01-01T00:00:36.250" and r["gps_week"] == 1930
+    assert timeconv.from_unix(0, fields="utc,gmt").dtype.names == ("utc", "gmt")
+    assert timeconv.parse(["2450/1"], "gps-week", fields=["input"])["input"][0] == "2450/1"
+
+
+def test_long_texts_widen_their_field():
+    r = timeconv.from_utc([2026, 123456, -12], 1, 1)
+    assert r["utc"].tolist() == ["2026-01-01T00:00:00.000Z", "+123456-01-01T00:00:00.000Z",
+                                 "-0012-01-01T00:00:00.000Z"]
+
+
+def test_parse_takes_str_bytes_and_drops_blanks():
+    texts = np.array([" 2026-12-23T07:30:00Z\t", "2026/12/23 07:30:00"])
+    r = timeconv.parse(texts)
+    assert r["input"].tolist() == ["2026-12-23T07:30:00Z", "2026/12/23 07:30:00"]
+    assert (r["gps_seconds"] == 286218.0).all()
+    assert timeconv.parse(texts.astype("S"))["gps_week"].tolist() == [2450, 2450]
+    assert timeconv.parse(np.array([["2450/0"]], dtype=object), "gps-week").shape == (1, 1)
+    assert timeconv.parse("now").shape == ()
+
+
+def test_unix_seconds_round_once_from_the_double():
+    # The doubles nearest to 0.0005, 0.0025 and -0.0005 lie beyond the ties, toward 0.001, 0.003 and
+    # -0.001; that of 1798011000.0005 lies below it (1798011000.000499963...).
+    r = timeconv.from_unix([0.0005, 0.0025, -0.0005, 1798011000.0005, -1.0, 2.0**-80])
+    assert r["unix"].tolist() == [0.001, 0.003, -0.001, 1798011000.0, -1.0, 0.0]
+    now = timeconv.now()
+    assert now.shape == () and now["gps_week"] >= 2450

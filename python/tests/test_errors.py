@@ -1,0 +1,55 @@
+"""Every way an argument can be refused: the exception, and what it says."""
+import numpy as np
+import pytest
+
+import timeconv
+
+
+@pytest.mark.parametrize("call, exception, message", [
+    (lambda: timeconv.from_gps(2450.0, 0), TypeError, "from_gps: week must be integers, not float64"),
+    (lambda: timeconv.from_gps("2450", 0), TypeError, "week must be integers, not <U4"),
+    (lambda: timeconv.from_gps(True, 0), TypeError, "week must be integers, not bool"),
+    (lambda: timeconv.from_gps(2450, "0"), TypeError, "seconds must be real numbers"),
+    (lambda: timeconv.from_gps(2450, 1j), TypeError, "seconds must be real numbers, not complex128"),
+    (lambda: timeconv.from_gps(2450, [None]), TypeError, "seconds must be real numbers, not NoneType"),
+    (lambda: timeconv.from_gps([1, 2], [1, 2, 3]), ValueError, "do not broadcast together: week (2,), seconds (3,)"),
+    (lambda: timeconv.from_gps(2450, 0, fields=["utc", "nope"]), ValueError, "no field 'nope'"),
+    (lambda: timeconv.from_gps(2450, 0, fields=["utc", "utc"]), ValueError, "'utc' is named twice"),
+    (lambda: timeconv.from_gps(2450, 0, fields=["input"]), ValueError, "only parse() gives the field 'input'"),
+    (lambda: timeconv.from_gps(2450, 0, fields=[]), ValueError, "names no field"),
+    (lambda: timeconv.from_gps(2450, 0, fields=3), TypeError, "fields must be a list of field names"),
+    (lambda: timeconv.from_gps(2450, 0, errors="ignore"), ValueError, "errors must be 'raise' or 'coerce'"),
+    (lambda: timeconv.parse("x", "julian"), ValueError, "no notation 'julian'"),
+    (lambda: timeconv.parse("x", 1), TypeError, "notation must be a str"),
+    (lambda: timeconv.parse(2450), TypeError, "strings must be str (or bytes), not int"),
+    (lambda: timeconv.parse(["a", 1]), TypeError, "strings must be str (or bytes), not int"),
+    (lambda: timeconv.from_gps([2450, 2450], [0, np.nan]), ValueError,
+     "from_gps: element 1 (week 2450, seconds nan): has seconds that are not a decimal number"),
+    (lambda: timeconv.from_gps(2450, np.inf), ValueError, "the element (week 2450, seconds inf): has seconds"),
+    (lambda: timeconv.from_gps([[0, 0], [2**31, 0]], 0), ValueError,
+     "element (1, 0) (week 2147483648, seconds 0.0): has a week beyond the 32-bit range"),
+    (lambda: timeconv.from_gps(np.uint64(2**63), 0), ValueError, "has a week beyond the 32-bit range"),
+    (lambda: timeconv.from_gps(10**30, 0), ValueError, "has a week beyond the 32-bit range"),
+    (lambda: timeconv.from_gps(99999999, 0), ValueError,
+     "is outside the supported range, Julian dates 4 to 536800000"),
+    (lambda: timeconv.from_utc(2026, 1, 1, 0, 0, 1e300), ValueError, "is outside the supported range"),
+    (lambda: timeconv.from_doy(2026, 2**40, 0, 0, 0), ValueError, "has a day of year beyond the 32-bit range"),
+    (lambda: timeconv.from_unix(1e17), ValueError, "is outside the supported range"),
+    (lambda: timeconv.parse(["2026-12-23T07:30:00", "x" * 300]), ValueError,
+     'parse: element 1 "' + "x" * 64 + '...": is longer than 256 characters'),
+    (lambda: timeconv.parse("2026-12-23T07:30:00\u00e9"), ValueError, "has text after the second"),
+])
+def test_refused(call, exception, message):
+    with pytest.raises(exception) as e:
+        call()
+    assert message in str(e.value)
+
+
+def test_coerce_flags_and_fills_invalid_elements():
+    r = timeconv.from_gps([2450, 2**31, 2450], [0.0, 0.0, np.nan], errors="coerce")
+    assert r.dtype.names[-1] == "valid" and r["valid"].tolist() == [True, False, False]
+    assert r["gps_week"].tolist()[1:] == [np.iinfo(np.int64).min] * 2
+    assert np.isnan(r["jd"][1:]).all() and r["utc"].tolist()[1:] == ["", ""]
+    assert r[0]["utc"] == timeconv.from_gps(2450, 0.0)["utc"]
+    p = timeconv.parse(["2450/1", "2450/x"], "gps-week", errors="coerce", fields=["input", "gps_seconds"])
+    assert p["input"].tolist() == ["2450/1", "2450/x"] and p["valid"].tolist() == [True, False]

@@ -1,0 +1,108 @@
+"""The module's fields equal the command line's CSV for the same inputs: across every step of
+TAI-UTC both ways, the 10-bit rollovers, the first years of the range, the BeiDou and Galileo
+epochs and instants spread over the whole range."""
+import numpy as np
+
+import timeconv
+from conftest import assert_same_as_csv, run_csv
+
+GPS_EPOCH_JD = 2444244.5
+WEEK_SECONDS = 604800
+
+
+def gps_near_steps():
+    """Week and seconds from 3 s before to 3 s after every published step (1981 on), in 250 ms
+    steps, and on the milliseconds of the inserted second's edges."""
+    steps = [jd for jd, _ in _published_steps() if jd > GPS_EPOCH_JD]
+    weeks, seconds = [], []
+    for k, jd in enumerate(steps):
+        # GPS time of the step's UTC midnight: UTC seconds since the epoch plus GPS-UTC after the step.
+        gps = (jd - GPS_EPOCH_JD) * 86400 + (k + 1)
+        for offset in list(np.arange(-3.0, 3.0, 0.25)) + [-1.0005, -1.0004, -0.0005, -0.0004, 0.0004, 0.9995]:
+            t = gps + offset
+            week = int(t // WEEK_SECONDS)
+            weeks.append(week)
+            seconds.append(t - week * WEEK_SECONDS)
+    return np.array(weeks), np.array(seconds)
+
+
+def _published_steps():
+    # 1981-07-01 (GPS-UTC 1 s) to 2017-01-01 (18 s), as Julian dates of UTC midnight.
+    dates = ["1981-07-01", "1982-07-01", "1983-07-01", "1985-07-01", "1988-01-01", "1990-01-01", "1991-01-01",
+             "1992-07-01", "1993-07-01", "1994-07-01", "1996-01-01", "1997-07-01", "1999-01-01", "2006-01-01",
+             "2009-01-01", "2012-07-01", "2015-07-01", "2017-01-01"]
+    return [(np.datetime64(d).astype("datetime64[D]").astype(np.int64) + 2440587.5, None) for d in dates]
+
+
+def test_gps_week_seconds_match_weekconv(scratch):
+    weeks, seconds = gps_near_steps()
+    special = [
+        (1023, 604799.999), (1024, 0.0), (2047, 604799.9995), (2048, 0.0), (3071, 604800.0),  # rollovers
+        (1356, 14.0), (1356, 13.9995), (1024, 0.0), (1023, 604799.0),  # BeiDou and Galileo epochs
+        (0, 0.0), (-1, 604799.999), (-1, 0.0), (0, -0.0004), (1930, 17.5), (2450, 286218.0),
+        (-229145, 0.0), (-229145, 604800.0 * 3), (-229200, 0.0),  # near Julian date 4, the first years
+        (885000, 0.0), (2147483647, 0.0), (-2147483648, 0.0),
+    ]
+    rng = np.random.default_rng(17)
+    spread_weeks = rng.integers(-229000, 880000, 400)
+    spread_seconds = np.round(rng.uniform(-10, WEEK_SECONDS + 10, 400), 3)
+    weeks = np.concatenate([weeks, [w for w, _ in special], spread_weeks])
+    seconds = np.concatenate([seconds, [s for _, s in special], spread_seconds])
+    # The command line reads the shortest decimal that gives back each double.
+    lines = [f"{w}/{s!r}" for w, s in zip(weeks.tolist(), seconds.tolist())]
+    rows, refused = run_csv("weekconv", lines, scratch)
+    records = timeconv.from_gps(weeks, seconds, errors="coerce")
+    valid = records["valid"]
+    assert len(refused) == np.count_nonzero(~valid)
+    assert_same_as_csv(records[valid], rows)
+    # Text in, the same records out, the input field included.
+    parsed = timeconv.parse(np.array(lines)[valid], "gps-week")
+    assert parsed["input"].tolist() == [row["input"] for row in rows]
+    assert_same_as_csv(parsed, rows)
+
+
+def test_utc_and_day_of_year_match_dateconv_and_doyconv(scratch):
+    cases = []
+    for year in (1961, 1963, 1968, 1972, 1980, 1998, 2005, 2016, 2026, 2100, -4712, -4700, 0, 9999, 10000):
+        for month, day in ((1, 1), (2, 29), (6, 30), (7, 1), (12, 31), (13, 1), (0, 0)):
+            for hour, minute, second in ((0, 0, 0.0), (23, 59, 59.9995), (23, 59, 60.0), (23, 59, 60.5),
+                                         (23, 59, 60.9996), (12, 30, 15.25), (25, 70, 75.0)):
+                cases.append((year, month, day, hour, minute, second))
+    y, mo, d, h, mi, s = (np.array(c) for c in zip(*cases))
+    lines = [f"{a}/{b}/{c} {e}:{f}:{g!r}" for a, b, c, e, f, g in cases]
+    rows, refused = run_csv("dateconv", lines, scratch)
+    records = timeconv.from_utc(y, mo, d, h, mi, s, errors="coerce")
+    assert len(refused) == np.count_nonzero(~records["valid"])
+    assert_same_as_csv(records[records["valid"]], rows)
+
+    doy = np.array([1, 60, 181, 182, 365, 366, 0, 400])
+    years = np.array([1972, 1990, 2016, 2026, -4712])[:, None]
+    lines = [f"{a}:{b}:23:59:60.25" for a in years.ravel().tolist() for b in doy.tolist()]
+    rows, refused = run_csv("doyconv", lines, scratch)
+    records = timeconv.from_doy(years, doy, 23, 59, 60.25, errors="coerce").ravel()
+    assert len(refused) == np.count_nonzero(~records["valid"])
+    assert_same_as_csv(records[records["valid"]], rows)
+
+
+def test_refusals_give_the_command_lines_reasons(scratch):
+    bad = {
+        "weekconv": ("gps-week", ["2450/0,5", "2450", "2450/", "x/1", "2450/nan", "2450/0x10", "99999999999/0",
+                                  "2450/1e400", "2450 /1", "99999999/0", "-9999999/0", "2450/" + "1" * 300]),
+        "dateconv": ("utc", ["2026-13-01", "2026/12/23", "2026-12-23T07:30", "2026-12-23T07:30:00.000ZZ",
+                             "2026-12-23X07:30:00", "2026-12-23T-7:30:00", "2026/12/23 07:30:inf", "é"]),
+        "doyconv": ("doy", ["2026:357", "2026:357:07:30:00:00", "2026/357:07:30:00", "99999999:1:0:0:0"]),
+    }
+    for program, (notation, lines) in bad.items():
+        _, refused = run_csv(program, lines, scratch)
+        assert len(refused) == len(lines), refused
+        for i, (line, message) in enumerate(zip(lines, refused)):
+            # "weekconv: line 1: "2450/0,5" has text after the seconds"
+            cli_reason = message.split('" ', 1)[1] if '" ' in message else message
+            try:
+                timeconv.parse(line, notation)
+            except ValueError as e:
+                assert str(e).endswith(": " + cli_reason), (str(e), message)
+            else:
+                raise AssertionError(f"{line!r} was not refused")
+            coerced = timeconv.parse([line], notation, errors="coerce")
+            assert not coerced["valid"][0] and coerced["utc"][0] == "" and np.isnan(coerced["jd"][0])

@@ -1,0 +1,65 @@
+"""Conversions in several threads at once give the results of one thread, also while another
+thread changes the leap-second table: each call sees one table throughout."""
+import os
+import threading
+
+import numpy as np
+
+import timeconv
+
+SHIPPED = os.path.join(os.path.dirname(__file__), "..", "..", "data", "leapsec.dat")
+
+
+def test_threads_give_the_results_of_one_thread():
+    rng = np.random.default_rng(5)
+    weeks = rng.integers(0, 4000, 50000)
+    seconds = np.round(rng.uniform(0, 604800, 50000), 3)
+    expected = timeconv.from_gps(weeks, seconds)
+    texts = expected["utc"]
+    results = [None] * 8
+
+    def work(k):
+        if k % 2:
+            results[k] = timeconv.from_gps(weeks, seconds)
+        else:
+            results[k] = timeconv.parse(texts, "utc", fields=list(expected.dtype.names))
+
+    threads = [threading.Thread(target=work, args=(k,)) for k in range(8)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for k, r in enumerate(results):
+        got = r if k % 2 else r[list(expected.dtype.names)]
+        assert (got == expected).all(), k
+
+
+def test_a_table_changed_meanwhile_applies_to_whole_calls(tmp_path):
+    path = tmp_path / "leapsec.dat"
+    # The published steps without the last: after 2017 GPS-UTC is 17 s, not 18.
+    path.write_text("".join(open(SHIPPED).readlines()[:-1]))
+    weeks = np.full(20000, 2450)
+    seconds = np.linspace(0, 604799, 20000).round(3)
+    published = timeconv.from_gps(weeks, seconds, fields=["utc", "gps_minus_utc"])
+    timeconv.use_leap_table(path)
+    shorter = timeconv.from_gps(weeks, seconds, fields=["utc", "gps_minus_utc"])
+    timeconv.use_leap_table(None)
+    assert (published["gps_minus_utc"] == 18).all() and (shorter["gps_minus_utc"] == 17).all()
+    stop = threading.Event()
+    seen = []
+
+    def convert():
+        while not stop.is_set():
+            r = timeconv.from_gps(weeks, seconds, fields=["utc", "gps_minus_utc"])
+            seen.append((r == published).all() or (r == shorter).all())
+
+    workers = [threading.Thread(target=convert) for _ in range(4)]
+    for w in workers:
+        w.start()
+    for _ in range(20):
+        timeconv.use_leap_table(path)
+        timeconv.use_leap_table(None)
+    stop.set()
+    for w in workers:
+        w.join()
+    assert seen and all(seen)

@@ -1,0 +1,356 @@
+"""Instants of time in every notation of the timeconv programs, as numpy arrays.
+
+Each conversion function takes scalars or array-likes of any shape that broadcast together and
+returns a numpy structured array of that shape (0-d for scalars) with one record per instant and
+the command line's fields in its order, holding the values the command line prints:
+
+>>> import timeconv
+>>> r = timeconv.from_gps(2450, 286218.0)
+>>> print(r["utc"])
+2026-12-23T07:30:00.000Z
+
+Integers are int64; seconds, Julian dates and POSIX time float64 holding the printed value (the
+double nearest to the printed decimal); utc, gmt and tai are strings, 23:59:60.xxx inside an
+inserted second. ``fields=[...]`` (as the command line's --fields) keeps only the fields named.
+
+An invalid element raises ValueError naming its index and the command line's reason; with
+``errors="coerce"`` it is flagged False in an added boolean field ``valid`` instead and its other
+fields hold NaN (float fields), -2**63 (integer fields) or "" (text fields).
+
+The published leap-second table is built in and used by default; ``use_leap_table(path)`` loads a
+leapsec.dat file with the command line's checks, each problem a LeapTableWarning. Conversions
+release the GIL and may run in several threads at once. Nothing is printed and nothing is read from
+standard input.
+"""
+
+import math
+import os
+import re
+import warnings
+
+import numpy as np
+
+from . import _timeconv
+
+__all__ = [
+    "FIELDS",
+    "NOTATIONS",
+    "LeapTableWarning",
+    "from_doy",
+    "from_gps",
+    "from_unix",
+    "from_utc",
+    "leap_table",
+    "now",
+    "parse",
+    "use_leap_table",
+]
+__version__ = _timeconv.__version__
+
+_TABLE = _timeconv.fields()  # (name, kind, description, text width) in the command line's order
+_INDEX = {name: i for i, (name, _, _, _) in enumerate(_TABLE)}
+_INPUT = _TABLE[0][0]  # "input": the text as parse() was given it
+
+#: The names of every output field, in the command line's order ("input" only from parse()).
+FIELDS = tuple(name for name, _, _, _ in _TABLE)
+#: The notation names parse() reads, as the command line's --from values.
+NOTATIONS = tuple(re.split(r", | or ", _timeconv.notation_names))
+
+_INT64_MIN = np.iinfo(np.int64).min
+_INT32 = (-(2**31), 2**31 - 1)
+
+
+class LeapTableWarning(UserWarning):
+    """A problem with a leap-second table given to use_leap_table(), or a note on which one is used."""
+
+
+def _field_help():
+    kinds = {"int": "int64", "fixed": "float64", "real": "float64", "text": "str"}
+    width = max(len(name) for name in FIELDS)
+    lines = []
+    for name, kind, description, _ in _TABLE:
+        lines.append(f"    {name:<{width}}  {kinds[kind]:<7}  {description}".rstrip())
+    return "\n".join(lines)
+
+
+_COMMON_DOC = """
+Returns a numpy structured array of the broadcast shape of the arguments (0-d for scalars), one
+record per instant, with these fields in this order (parse() also gives "input", the text as given,
+first):
+
+{fields}
+
+fields: a list of field names (or one comma-separated string), as the command line's --fields:
+    only those fields, in the order given, are computed and returned.
+errors: "raise" (the default): an invalid element raises ValueError naming its index and the
+    command line's reason. "coerce": invalid elements are flagged False in an added boolean field
+    "valid"; their other fields hold NaN (float), -2**63 (int64) or "" (str).
+"""
+
+
+def _doc(text):
+    def set_doc(function):
+        function.__doc__ = text.strip("\n") + "\n" + _COMMON_DOC.format(fields=_field_help())
+        return function
+
+    return set_doc
+
+
+def _selection(fields, function, with_input):
+    if fields is None:
+        names = [name for name in FIELDS if with_input or name != _INPUT]
+    else:
+        if isinstance(fields, str):
+            names = [name.strip() for name in fields.split(",")]
+        else:
+            try:
+                names = list(fields)
+            except TypeError:
+                raise TypeError(f"{function}: fields must be a list of field names, not {type(fields).__name__}") from None
+            if not all(isinstance(name, str) for name in names):
+                raise TypeError(f"{function}: fields must be a list of field names (str)")
+        unknown = [name for name in names if name not in _INDEX]
+        if unknown:
+            raise ValueError(f"{function}: no field {unknown[0]!r}; the fields are {', '.join(FIELDS)}")
+        if not names:
+            raise ValueError(f"{function}: fields names no field")
+        seen = set()
+        for name in names:
+            if name in seen:
+                raise ValueError(f"{function}: field {name!r} is named twice")
+            seen.add(name)
+        if not with_input and _INPUT in names:
+            raise ValueError(f"{function}: only parse() gives the field {_INPUT!r}")
+    return names
+
+
+def _coerce_flag(errors, function):
+    if errors == "raise":
+        return False
+    if errors == "coerce":
+        return True
+    raise ValueError(f"{function}: errors must be 'raise' or 'coerce', not {errors!r}")
+
+
+def _integers(value, name, function):
+    a = np.asarray(value)
+    if a.dtype.kind == "u":
+        # Above 32 bits is refused anyway: keep such values above it without wrapping.
+        return np.minimum(a, np.uint64(2**32)).astype(np.int64)
+    if a.dtype.kind == "i":
+        return a.astype(np.int64, copy=False)
+    if a.dtype.kind == "O":
+        try:
+            if all(isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in a.flat):
+                return np.array([min(max(int(v), -(2**40)), 2**40) for v in a.flat], dtype=np.int64).reshape(a.shape)
+        except (TypeError, ValueError):
+            pass
+    raise TypeError(f"{function}: {name} must be integers, not {_kind_name(a)}")
+
+
+def _reals(value, name, function):
+    a = np.asarray(value)
+    if a.dtype.kind in "iuf":
+        return a.astype(np.float64, copy=False)
+    raise TypeError(f"{function}: {name} must be real numbers, not {_kind_name(a)}")
+
+
+def _kind_name(a):
+    if a.dtype.kind == "O" and a.size:
+        return type(a.flat[0]).__name__
+    return str(a.dtype)
+
+
+def _texts(value, function):
+    if isinstance(value, np.ndarray) and value.dtype.kind in "US":
+        return value
+    if isinstance(value, (str, bytes)):
+        return np.asarray(value)
+    # A list may mix types, which numpy would turn into text: each element must be text itself.
+    a = np.asarray(value, dtype=object)
+    if a.size == 0:
+        return a.astype("U1")
+    if all(isinstance(v, str) for v in a.flat):
+        return a.astype(str)
+    if all(isinstance(v, bytes) for v in a.flat):
+        return a.astype(bytes)
+    wrong = next(v for v in a.flat if not isinstance(v, (str, bytes)))
+    raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
+
+
+def _broadcast(arrays, names, function):
+    try:
+        shape = np.broadcast_shapes(*(a.shape for a in arrays))
+    except ValueError:
+        shapes = ", ".join(f"{n} {a.shape}" for n, a in zip(names, arrays))
+        raise ValueError(f"{function}: the arguments do not broadcast together: {shapes}") from None
+    flat = [np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1) for a in arrays]
+    return shape, flat
+
+
+def _dtype(names, widths, coerce):
+    kinds = {"int": np.int64, "fixed": np.float64, "real": np.float64}
+    spec = []
+    for name in names:
+        kind = _TABLE[_INDEX[name]][1]
+        spec.append((name, f"<U{max(widths[name], 1)}" if kind == "text" else kinds[kind]))
+    if coerce:
+        spec.append(("valid", np.bool_))
+    return np.dtype(spec)
+
+
+def _element(index, shape):
+    if len(shape) == 0:
+        return "the element"
+    if len(shape) == 1:
+        return f"element {index}"
+    return f"element {tuple(int(i) for i in np.unravel_index(index, shape))}"
+
+
+def _convert(function, source, notation, arrays, names, shape, fields, errors, input_width=0, describe=None):
+    coerce = _coerce_flag(errors, function)
+    selected = _selection(fields, function, source == "text")
+    count = math.prod(shape)
+    widths = {name: width for name, _, _, width in _TABLE}
+    widths[_INPUT] = max(input_width, 1)
+    while True:
+        dtype = _dtype(selected, widths, coerce)
+        out = np.empty(count, dtype=dtype)
+        layout = []
+        for name in selected:
+            layout.append((_INDEX[name], dtype.fields[name][1], widths[name]))
+        valid = dtype.fields["valid"][1] if coerce else -1
+        bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce)
+        if bad >= 0:
+            what = describe(bad) if describe is not None else ""
+            raise ValueError(f"{function}: {_element(bad, shape)}{what}: {reason}")
+        wider = {name: n for name, n in zip(selected, needed) if _TABLE[_INDEX[name]][1] == "text" and n > widths[name]}
+        if not wider:
+            return out.reshape(shape)
+        widths.update(wider)
+
+
+def _numeric(function, source, values, names, fields, errors, kinds):
+    arrays = [(_integers if kind == "i" else _reals)(v, n, function) for v, n, kind in zip(values, names, kinds)]
+    shape, flat = _broadcast(arrays, names, function)
+
+    def describe(i):
+        return " (" + ", ".join(f"{n} {a[i]!r}" for n, a in zip(names, flat)) + ")"
+
+    return _convert(function, source, "", flat, names, shape, fields, errors, describe=describe)
+
+
+@_doc("""from_gps(week, seconds, *, fields=None, errors="raise")
+
+GPS week and seconds of week (the seconds may lie outside the week), as the command line's
+"gps-week" notation WEEK/SECONDS: week integers within 32 bits, seconds real numbers.
+""")
+def from_gps(week, seconds, *, fields=None, errors="raise"):
+    return _numeric("from_gps", "gps", (week, seconds), ("week", "seconds"), fields, errors, "if")
+
+
+@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
+
+A UTC calendar date and time of day, as the command line's "utc" notation: integers within 32 bits
+and real seconds; fields out of range carry over (30 February is 2 March), second 60 is the
+inserted second where a leap second was inserted.
+""")
+def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
+    return _numeric(
+        "from_utc", "utc", (year, month, day, hour, minute, second),
+        ("year", "month", "day", "hour", "minute", "second"), fields, errors, "iiiiif",
+    )
+
+
+@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
+
+A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation.
+""")
+def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
+    return _numeric(
+        "from_doy", "doy", (year, day_of_year, hour, minute, second),
+        ("year", "day_of_year", "hour", "minute", "second"), fields, errors, "iiiif",
+    )
+
+
+@_doc("""from_unix(seconds, *, fields=None, errors="raise")
+
+POSIX time in seconds (days times 86400 plus the seconds of the UTC day), rounded once to the
+millisecond from the exact value of each double, ties to even; never inside an inserted second.
+""")
+def from_unix(seconds, *, fields=None, errors="raise"):
+    return _numeric("from_unix", "unix", (seconds,), ("seconds",), fields, errors, "f")
+
+
+@_doc("""now(*, fields=None)
+
+The current time of the system clock, rounded to the millisecond: a 0-d array.
+""")
+def now(*, fields=None):
+    return _convert("now", "now", "", [], (), (), fields, "raise")
+
+
+@_doc("""parse(strings, notation=None, *, fields=None, errors="raise")
+
+Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
+same strict rules and refused with the same reasons; None tells each text's notation by its form
+and prefix, as the command line does without --from. Blanks and tabs around each text are dropped
+and "now" is the current time, as on the command line. str or bytes, of any shape.
+""")
+def parse(strings, notation=None, *, fields=None, errors="raise"):
+    if notation is None:
+        notation = "any"
+    elif not isinstance(notation, str):
+        raise TypeError(f"parse: notation must be a str or None, not {type(notation).__name__}")
+    elif notation not in NOTATIONS:
+        raise ValueError(f"parse: no notation {notation!r}; the notations are {', '.join(NOTATIONS)}")
+    a = _texts(strings, "parse")
+    shape = a.shape
+    flat = np.ascontiguousarray(a).reshape(-1)
+    width = flat.dtype.itemsize // (4 if flat.dtype.kind == "U" else 1)
+
+    def describe(i):
+        text = flat[i]
+        if isinstance(text, bytes):
+            text = text.decode("latin-1")
+        return " " + _quoted(text.strip(" \t"))
+
+    return _convert("parse", "text", notation, [flat], ("strings",), shape, fields, errors, width, describe)
+
+
+def _quoted(text):
+    shown = text if len(text) <= 64 else text[:64] + "..."
+    return '"' + shown.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def use_leap_table(path=None):
+    """use_leap_table(path=None)
+
+    Loads the leap-second table file path (a leapsec.dat) for every later conversion of the
+    process, with the command line's checks: each problem is a LeapTableWarning, and a file that
+    gives fewer than two entries leaves the published table in use. None goes back to the published
+    table built in. A file that cannot be read raises OSError and changes nothing. Returns the
+    table in use, as leap_table() does. Conversions in other threads finish first, with the table
+    they started with.
+    """
+    if path is not None:
+        path = os.fsdecode(os.fspath(path))
+        with open(path, "rb"):
+            pass
+    for severity, where, line, text in _timeconv.use_leap_table(path):
+        place = "" if where is None else f"{where}: "
+        if line > 0:
+            place += f"line {line}: " if where is not None else f"leap table entry {line}: "
+        kind = "warning: " if severity == "warning" else ""  # as the command line words them
+        warnings.warn(f"{place}{kind}{text}", LeapTableWarning, stacklevel=2)
+    return leap_table()
+
+
+def leap_table():
+    """leap_table()
+
+    The leap-second table in use, as the command line's --version names it: "built-in, 28 entries,
+    last step 2017-01-01: TAI-UTC 37 s" by default, the file's path in place of "built-in" after
+    use_leap_table(path).
+    """
+    return _timeconv.leap_table()

@@ -1,0 +1,47 @@
+# Type stubs of the timeconv package.
+from os import PathLike
+from typing import Literal, Sequence, Union
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+FIELDS: tuple[str, ...]
+NOTATIONS: tuple[str, ...]
+
+class LeapTableWarning(UserWarning): ...
+
+_Ints = npt.ArrayLike
+_Reals = npt.ArrayLike
+_Fields = Union[Sequence[str], str, None]
+_Errors = Literal["raise", "coerce"]
+
+def from_gps(week: _Ints, seconds: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
+def from_utc(
+    year: _Ints,
+    month: _Ints,
+    day: _Ints,
+    hour: _Ints = ...,
+    minute: _Ints = ...,
+    second: _Reals = ...,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+) -> np.ndarray: ...
+def from_doy(
+    year: _Ints,
+    day_of_year: _Ints,
+    hour: _Ints = ...,
+    minute: _Ints = ...,
+    second: _Reals = ...,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+) -> np.ndarray: ...
+def from_unix(seconds: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
+def now(*, fields: _Fields = ...) -> np.ndarray: ...
+def parse(
+    strings: npt.ArrayLike, notation: str = ..., *, fields: _Fields = ..., errors: _Errors = ...
+) -> np.ndarray: ...
+def use_leap_table(path: Union[str, bytes, PathLike[str], PathLike[bytes], None] = ...) -> str: ...
+def leap_table() -> str: ...
