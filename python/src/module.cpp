@@ -86,6 +86,7 @@ std::vector<CollectedReport> loadTable(const std::optional<std::string>& path)
     options.entryCount = count;
     options.whenMissing = timelib::MissingTable::reportError;
     options.classicMessages = false;
+    options.comparedWithPublished = true; // as the command line tells of a table's differences
     options.reporter = collect;
     options.reporterContext = &gReports;
     timelib::setLeapOptions(options);

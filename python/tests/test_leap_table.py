@@ -75,7 +75,7 @@ def test_a_file_that_gives_too_little_leaves_the_published_table(scratch):
 def test_an_unreadable_file_raises_and_changes_nothing(scratch):
     with open(os.path.join(scratch, "leapsec.dat"), "w") as f:
         f.write(open(SHIPPED).read() + STEP_2027)
-    with pytest.warns(timeconv.LeapTableWarning, match="differs from the published value"):
+    with pytest.warns(timeconv.LeapTableWarning, match="that the published table does not have"):
         timeconv.use_leap_table(os.path.join(scratch, "leapsec.dat"))
     before = timeconv.leap_table()
     with pytest.raises(FileNotFoundError):

@@ -4,6 +4,7 @@ import os
 import threading
 
 import numpy as np
+import pytest
 
 import timeconv
 
@@ -34,6 +35,7 @@ def test_threads_give_the_results_of_one_thread():
         assert (got == expected).all(), k
 
 
+@pytest.mark.filterwarnings("ignore:.*one step before the published table")
 def test_a_table_changed_meanwhile_applies_to_whole_calls(tmp_path):
     path = tmp_path / "leapsec.dat"
     # The published steps without the last: after 2017 GPS-UTC is 17 s, not 18.
