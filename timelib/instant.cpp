@@ -394,6 +394,96 @@ bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, doubl
     return true;
 }
 
+namespace {
+
+// Whether a count of milliseconds from 0h of day number 0, on the input's scale, lies within the
+// supported range: Julian dates 4 to 536800000.
+constexpr int64_t kMinCount = 4 * kMsPerDay + kMsPerDay / 2;
+constexpr int64_t kMaxCount = static_cast<int64_t>(kMaxSupportedJd) * kMsPerDay + kMsPerDay / 2;
+bool countSupported(int64_t count) { return count >= kMinCount && count <= kMaxCount; }
+
+// Far beyond the range in either direction, so that no sum below can overflow.
+constexpr int64_t kFar = INT64_C(1) << 60;
+bool plausible(int64_t ms) { return ms > -kFar && ms < kFar; }
+
+constexpr int64_t kGalileoEpochGpsMs = kGalileoWeekShift * kMsPerWeek;
+
+} // namespace
+
+bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out)
+{
+    if (!plausible(gpsMs) || !countSupported(kGpsEpochMs + gpsMs)) return false;
+    fromTai(kGpsEpochMs + gpsMs - kGpsMinusTaiMs, rest, out);
+    return true;
+}
+
+bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
+{
+    if (!plausible(unixMs)) return false;
+    const int64_t label = kUnixEpochMs + unixMs;
+    if (!countSupported(label)) return false;
+    const int64_t day = floorDiv(label, kMsPerDay);
+    fromLabel(day, 0, label - day * kMsPerDay, rest, out);
+    return true;
+}
+
+bool notationsFromTai(int year, int month, int day, int hour, int minute, std::int64_t secondMs, Extended rest,
+                      Notations& out)
+{
+    if (!dayNumberFits(year, month, day) || !plausible(secondMs)) return false;
+    const int64_t tai = static_cast<int64_t>(dayNumber(year, month, day)) * kMsPerDay +
+                        (static_cast<int64_t>(hour) * 60 + minute) * 60000 + secondMs;
+    if (!countSupported(tai)) return false;
+    fromTai(tai, rest, out);
+    return true;
+}
+
+bool notationsFromWeek(WeekSystem system, std::int64_t week, std::int64_t msOfWeek, Extended rest, Notations& out)
+{
+    if (!plausible(msOfWeek) || week <= -(INT64_C(1) << 40) || week >= (INT64_C(1) << 40)) return false;
+    int64_t gps = week * kMsPerWeek + msOfWeek;
+    if (system == WeekSystem::galileo) gps += kGalileoEpochGpsMs;
+    if (system == WeekSystem::beidou) gps += kBdsEpochGpsMs;
+    return notationsFromGpsMs(gps, rest, out);
+}
+
+std::int64_t broadcastWeeks(WeekSystem system)
+{
+    switch (system) {
+    case WeekSystem::gps:
+        return 1024;
+    case WeekSystem::galileo:
+        return 4096;
+    case WeekSystem::beidou:
+        break;
+    }
+    return 8192;
+}
+
+bool unixDayOfDate(int year, int month, int day, std::int64_t& unixDay)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31 || !dayNumberFits(year, month, day)) return false;
+    const int64_t n = dayNumber(year, month, day);
+    if (!countSupported(n * kMsPerDay)) return false;
+    const Civil c = civilOf(n);
+    if (c.year != year || c.month != month || c.day != day) return false;
+    unixDay = n - kUnixEpochDay;
+    return true;
+}
+
+std::int64_t nearestFullWeek(WeekSystem system, std::int64_t week, std::int64_t unixDay)
+{
+    // The system's week of the date: its day counted from the system's week 0, in whole weeks.
+    int64_t epochDay = kGpsEpochDay - kUnixEpochDay;
+    if (system == WeekSystem::galileo) epochDay += kGalileoWeekShift * 7;
+    if (system == WeekSystem::beidou) epochDay += kBdsEpochGpsMs / kMsPerWeek * 7;
+    const int64_t dateWeek = floorDiv(unixDay - epochDay, 7);
+    const int64_t width = broadcastWeeks(system);
+    const int64_t w = week - floorDiv(week, width) * width;
+    // The candidate w + k * width in (dateWeek - width / 2, dateWeek + width / 2]: a tie goes to the later.
+    return w + floorDiv(dateWeek - w + width / 2, width) * width;
+}
+
 bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out)
 {
     const int64_t carry = floorDiv(nanoseconds, 1000000000);

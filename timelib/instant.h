@@ -35,6 +35,8 @@
 
 #include <cstdint>
 
+#include "timelib/extended.h"
+
 namespace timelib {
 
 // A calendar date and time of day; second in milliseconds, [0, 60000), from 60000 on only inside an
@@ -86,5 +88,42 @@ bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, doubl
 // POSIX seconds and nanoseconds, as the system clock gives them (for "now"): a UTC time of its own,
 // rounded to the millisecond; never inside an inserted second.
 bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out);
+
+// Inputs read exactly from their digits: a whole number of milliseconds on the input's own scale,
+// rounded once from the input (ties to even), and rest, how far the input lies beyond it in
+// milliseconds (-0.5 to 0.5). Only the drift era before 1972 reads the rest, where the other scale
+// is rounded from the unrounded input plus an offset that is not whole. Each gives false, and leaves
+// out unspecified, outside the supported range (Julian dates 4 to 536800000 on the input's scale).
+//
+// Continuous GPS time: milliseconds since 1980-01-06 0h GPS (UTC), negative before.
+bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out);
+// POSIX time in milliseconds, a UTC label: 86400000 a day since 1970-01-01 0h, so it never names an
+// inserted second (the count of the second after it names 0h of the next day).
+bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out);
+// TAI calendar date and time, the second in milliseconds; fields out of range carry over as those of
+// notationsFromUtc do (TAI has no inserted seconds: 23:59:60 is the next day's 0h).
+bool notationsFromTai(int year, int month, int day, int hour, int minute, std::int64_t secondMs, Extended rest,
+                      Notations& out);
+
+// The satellite systems' weeks: week and milliseconds of week (any value, carried).
+enum class WeekSystem : unsigned char {
+    gps,     // week 0 from 1980-01-06 0h GPS
+    galileo, // GPS time; week 0 is GPS week 1024, from 1999-08-22
+    beidou,  // GPS time - 14 s; week 0 from 2006-01-01 0h BDT, GPS week 1356
+};
+bool notationsFromWeek(WeekSystem system, std::int64_t week, std::int64_t msOfWeek, Extended rest, Notations& out);
+
+// How many weeks a system's broadcast week number counts before it wraps to 0: 1024 for the GPS
+// legacy navigation message, 4096 for Galileo, 8192 for BeiDou.
+std::int64_t broadcastWeeks(WeekSystem system);
+
+// Days since 1970-01-01 of a proleptic Gregorian date whose month and day are in range; false for
+// any other date (2026-02-30) or one outside the supported range. Reads no leap second table.
+bool unixDayOfDate(int year, int month, int day, std::int64_t& unixDay);
+
+// The full week of a week number read modulo the system's broadcast width that lies nearest to the
+// week holding the UTC date unixDay (days since 1970-01-01; the week of a date is the one that
+// starts on the Sunday on or before it, for BeiDou and Galileo as for GPS); of two as near, the later.
+std::int64_t nearestFullWeek(WeekSystem system, std::int64_t week, std::int64_t unixDay);
 
 } // namespace timelib

@@ -152,6 +152,111 @@ bool Scan::seconds(double& out, const Field& field)
     return true;
 }
 
+bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field)
+{
+    if (p == end_) return refuse(Fault::missing, field);
+    const char* q = p;
+    const bool negative = *q == '-';
+    if (*q == '+' || *q == '-') ++q;
+    const char* intBegin = q;
+    const char* intEnd = digitsEnd(q, end_);
+    const char* fracBegin = intEnd;
+    const char* fracEnd = intEnd;
+    if (intEnd != end_ && *intEnd == '.') {
+        fracBegin = intEnd + 1;
+        fracEnd = digitsEnd(fracBegin, end_);
+    }
+    if (intEnd == intBegin && fracEnd == fracBegin)
+        return refuse(startsNonDecimal(p, end_) ? Fault::notDecimal : Fault::notNumber, field);
+    if (intEnd - intBegin == 1 && *intBegin == '0' && fracEnd == intEnd && intEnd != end_ &&
+        (*intEnd == 'x' || *intEnd == 'X'))
+        return refuse(Fault::notDecimal, field);
+    q = fracEnd;
+    std::int64_t exponent = 0;
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+        const char* e = q + 1;
+        const bool negativeExponent = e != end_ && *e == '-';
+        if (e != end_ && (*e == '+' || *e == '-')) ++e;
+        if (e != end_ && isDigit(*e)) {
+            for (; e != end_ && isDigit(*e); ++e) {
+                if (exponent < 100000000) exponent = exponent * 10 + (*e - '0');
+            }
+            if (negativeExponent) exponent = -exponent;
+            q = e;
+        }
+    }
+    if (static_cast<std::size_t>(q - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
+
+    // The significant digits, the most significant first, and the place of the decimal point: the
+    // number is 0.d[0]d[1]... times 10^point, then times the multiplier and 10^shift.
+    unsigned char d[kMaxSecondsLength + 8];
+    std::size_t n = 0;
+    std::int64_t point = intEnd - intBegin;
+    for (const char* c = intBegin; c != intEnd; ++c) {
+        if (n == 0 && *c == '0') {
+            --point;
+            continue;
+        }
+        d[n++] = static_cast<unsigned char>(*c - '0');
+    }
+    for (const char* c = fracBegin; c != fracEnd; ++c) {
+        if (n == 0 && *c == '0') {
+            --point;
+            continue;
+        }
+        d[n++] = static_cast<unsigned char>(*c - '0');
+    }
+    if (n == 0) point = 0;
+    point += exponent + shift;
+    // Times the multiplier, from the last digit up; the carry adds digits in front.
+    unsigned carry = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        const unsigned v = d[i] * multiplier + carry;
+        d[i] = static_cast<unsigned char>(v % 10);
+        carry = v / 10;
+    }
+    unsigned char lead[8];
+    std::size_t leadCount = 0;
+    for (; carry != 0; carry /= 10)
+        lead[leadCount++] = static_cast<unsigned char>(carry % 10);
+    if (leadCount != 0) {
+        for (std::size_t i = n; i-- > 0;)
+            d[i + leadCount] = d[i];
+        for (std::size_t i = 0; i < leadCount; ++i)
+            d[i] = lead[leadCount - 1 - i];
+        n += leadCount;
+        point += static_cast<std::int64_t>(leadCount);
+    }
+    if (n == 0) point = 0;
+    if (point > 18) return refuse(Fault::outOfRange, field);
+    // The digit at place i of the result, 0 the first after the point.
+    const auto fractionDigit = [&](std::int64_t i) -> unsigned {
+        const std::int64_t at = point + i;
+        return at >= 0 && at < static_cast<std::int64_t>(n) ? d[at] : 0;
+    };
+    std::int64_t whole = 0;
+    for (std::int64_t i = 0; i < point; ++i)
+        whole = whole * 10 + (i < static_cast<std::int64_t>(n) ? d[i] : 0);
+    // The fraction to 19 digits, and whether any digit beyond them is not zero.
+    std::uint64_t fraction = 0;
+    for (std::int64_t i = 0; i < 19; ++i)
+        fraction = fraction * 10 + fractionDigit(i);
+    bool beyond = false;
+    for (std::int64_t i = point + 19 < 0 ? 0 : point + 19; i < static_cast<std::int64_t>(n); ++i)
+        beyond |= d[i] != 0;
+    constexpr std::uint64_t kHalf = 5000000000000000000u; // 0.5 in 19 digits
+    const bool up = fraction > kHalf || (fraction == kHalf && (beyond || (whole & 1) != 0));
+    timelib::Extended r = static_cast<timelib::Extended>(fraction) / static_cast<timelib::Extended>(10000000000000000000u);
+    if (up) {
+        ++whole;
+        r = r - 1;
+    }
+    out = negative ? -whole : whole;
+    rest = negative ? -r : r;
+    p = q;
+    return true;
+}
+
 bool Scan::shortDecimal(double& out)
 {
     // Exact powers of ten in a double.

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "timelib/extended.h"
 
 namespace cli {
 
@@ -54,6 +57,13 @@ public:
     // kMaxSecondsLength characters is refused as out of range too.
     bool seconds(double& out, const Field& field);
 
+    // Decimal digits read exactly, in the grammar of seconds(): the number times multiplier times
+    // 10^shift, rounded to an integer (ties to even) in out, and how far the number lies beyond it in
+    // rest (-0.5 to 0.5). Seconds to milliseconds are (1, 3), days to milliseconds (864, 5). A result
+    // of 10^18 or more in magnitude, or a number of more than kMaxSecondsLength characters, is
+    // refused as out of range.
+    bool exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field);
+
     // The character c directly here. after names the field it follows, next the one it leads to (the
     // input may end here: next is missing), expected how messages show c.
     bool separator(char c, const Field& after, const Field& next, const char* expected);
@@ -72,6 +82,7 @@ public:
     bool finished(const Field& after);
 
     bool atEnd() const { return p == end_; }
+    const char* end() const { return end_; }
     char peek() const { return *p; } // only when !atEnd()
 
     bool refuse(Fault fault, const Field& field, const char* expected = nullptr)

@@ -160,6 +160,11 @@ public:
     // early when the output has failed.
     void lines(int fd, const char* path);
 
+    void now()
+    {
+        static const char kNow[] = "now";
+        convert(kNow, kNow + 3, nullptr, 0);
+    }
     void sourceFailed() { status_ = kRefused; }
     int status() const { return status_; }
     bool outputFailed() const { return writer_.failed(); }
@@ -315,17 +320,16 @@ void usage(const Notation& notation)
     std::printf("Usage: %s [OPTION]... [INPUT]...\n"
                 "Converts each INPUT, one instant, to all of its notations: GPS week and\n"
                 "seconds, UTC, Julian date, GMT day of year, shuttle time, POSIX time, TAI,\n"
-                "GPS-UTC, the 10-bit GPS week, Galileo and BeiDou time. Started with no\n"
-                "arguments at all, the program asks for one input interactively instead.\n"
+                "GPS-UTC, the 10-bit GPS week, Galileo and BeiDou time.%s\n"
                 "\n"
                 "Inputs, converted in the order given:\n"
                 "  %s\n"
-                "               an instant, e.g.\n%s"
+                "%s%s"
                 "  now          the current time of the system clock\n"
                 "  -            the lines of standard input, one input on each line\n"
                 "  --file FILE  the lines of FILE, one input on each line\n"
                 "In standard input and in a file, blank lines and lines starting with # are\n"
-                "skipped. With no INPUT at all, the inputs are read from standard input.\n"
+                "skipped. %s\n"
                 "Put -- before inputs that start with - and could be taken for options.\n"
                 "\n"
                 "Options:\n"
@@ -340,9 +344,18 @@ void usage(const Notation& notation)
                 "                    built-in one\n"
                 "  -h, --help        show this help and exit\n"
                 "  --version         show the version and the leap second table in use\n"
-                "\n"
+                "%s"
                 "\n",
-                notation.program, notation.syntax, notation.examples);
+                notation.program,
+                notation.from == InputNotation::any ? ""
+                                                    : " Started with no\n"
+                                                      "arguments at all, the program asks for one input interactively instead.",
+                notation.syntax, notation.from == InputNotation::any ? "" : "               an instant, e.g.\n",
+                notation.examples,
+                notation.from == InputNotation::any ? "With no INPUT at all, \"now\" is converted when standard\n"
+                                                      "input is a terminal, and the inputs are read from it otherwise."
+                                                    : "With no INPUT at all, the inputs are read from standard input.",
+                notation.options);
     std::printf("Fields, in their order (the CSV header, the JSON keys, the text labels):\n");
     for (const FieldInfo& f : kFields)
         std::printf("  %-16s %s\n", f.name, f.description);
@@ -424,6 +437,34 @@ bool mayBeTimeOfDay(const char* a)
     return a[0] == '\0' || !contains(a + 1, '-');
 }
 
+// Whether the inputs are weeks and seconds, which may come as two arguments.
+bool readsWeeks(const ReadOptions& read)
+{
+    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds;
+}
+
+// Whether an argument is a decimal number alone: the seconds of a week given before it.
+bool isNumber(const char* a)
+{
+    const char* p = a;
+    if (*p == '+' || *p == '-') ++p;
+    bool digits = false;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        digits = true;
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p)
+            digits = true;
+    }
+    if (digits && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (*p == '+' || *p == '-') ++p;
+        if (!(*p >= '0' && *p <= '9')) return false;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+    }
+    return digits && *p == '\0';
+}
+
 // One option at argv[i] (its value may take the next argument, i then moves on to it). With
 // `inputs`, the option's input source is converted (--file); without, the option is checked and
 // noted. Returns false, with the message written, for an option that is refused.
@@ -442,8 +483,13 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
     }
     const char* rest = nullptr;
     const char* name = nullptr; // an option that takes a value
-    for (const char* withValue : {"--file", "--format", "--fields", "--leap-table"}) {
+    for (const char* withValue : {"--file", "--format", "--fields", "--leap-table", "--from", "--near"}) {
         if (startsWith(a, withValue, rest) && (*rest == '=' || *rest == '\0')) name = withValue;
+    }
+    // --from in the program that reads every notation, --near in those that read weeks.
+    if (name != nullptr && ((same(name, "--from") && notation.from != InputNotation::any) ||
+                            (same(name, "--near") && !notation.near))) {
+        name = nullptr;
     }
     if (name != nullptr) {
         const char* value = nullptr;
@@ -469,6 +515,25 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
             }
             inputs->lines(fd, value); // names the file as messages show it
             ::close(fd);
+            return true;
+        }
+        if (same(name, "--from")) {
+            if (inputNotationNamed(value, options.read.from)) return true;
+            std::fprintf(stderr, "%s: --from %s: not %s (see %s --help)\n", program, quoted(value, q),
+                         kInputNotationNames, program);
+            return false;
+        }
+        if (same(name, "--near")) {
+            if (same(value, "now")) {
+                timespec now{};
+                clock_gettime(CLOCK_REALTIME, &now);
+                options.read.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
+            } else if (!nearDateOf(value, value + std::strlen(value), options.read.nearDay)) {
+                std::fprintf(stderr, "%s: --near %s: not a date YYYY-MM-DD or now (see %s --help)\n", program,
+                             quoted(value, q), program);
+                return false;
+            }
+            options.read.near = true;
             return true;
         }
         if (same(name, "--leap-table")) {
@@ -535,9 +600,12 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
         }
         ++inputCount;
         // A date alone takes the next argument as its time of day, when it can be one.
-        const bool withTime = notation.isDateAlone != nullptr && i + 1 < argc &&
-                              notation.isDateAlone(a, a + std::strlen(a)) &&
-                              (optionsEnded || !looksLikeOption(argv[i + 1])) && mayBeTimeOfDay(argv[i + 1]);
+        // A week alone takes the next argument as its seconds, when the notation has weeks.
+        const bool withTime = i + 1 < argc && (optionsEnded || !looksLikeOption(argv[i + 1])) &&
+                              ((notation.isDateAlone != nullptr && notation.isDateAlone(a, a + std::strlen(a)) &&
+                                mayBeTimeOfDay(argv[i + 1])) ||
+                               (readsWeeks(options.read) && isWholeNumber(a, a + std::strlen(a)) &&
+                                isNumber(argv[i + 1])));
         if (inputs == nullptr) {
             i += withTime;
             continue;
@@ -559,6 +627,8 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
 {
     const char* program = notation.program;
     Options options;
+    options.read.from = notation.from;
+    options.read.prefixes = notation.from == InputNotation::any;
     int inputCount = 0;
     if (!walk(notation, argc, argv, options, nullptr, inputCount)) return kRefused;
     if (options.help) {
@@ -571,10 +641,11 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         version(notation);
         return finishOutput(program, 0);
     }
-    options.read.from = notation.from;
-    options.read.prefixes = notation.from == InputNotation::any;
     Run run(notation, options);
-    if (inputCount == 0) {
+    if (inputCount == 0 && notation.from == InputNotation::any && isatty(STDIN_FILENO)) {
+        // No dialogue here: at a terminal, the time of the system clock.
+        run.now();
+    } else if (inputCount == 0) {
         run.lines(STDIN_FILENO, nullptr);
     } else {
         walk(notation, argc, argv, options, &run, inputCount);

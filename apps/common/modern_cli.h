@@ -13,9 +13,11 @@ struct Notation {
     const char* program;
     const char* syntax;   // for the usage: "WEEK/SECONDS"
     const char* examples; // lines of examples for the usage, each ending in a line feed
-    InputNotation from; // the notation read; `any`: every notation, by its form or prefix
+    InputNotation from; // the notation read; `any`: every notation, by its form or prefix, and --from
     // When set: an argument that is a date alone joins the next argument, its time of day.
     bool (*isDateAlone)(const char* begin, const char* end);
+    bool near;           // whether --near is taken (the programs that read GPS weeks)
+    const char* options; // lines of the usage for the options of this program alone ("" for none)
 };
 
 // Runs the program with its arguments (argc > 1) and gives the exit status: 0 when every input

@@ -1,5 +1,6 @@
 #include "notation_input.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace cli {
@@ -15,6 +16,8 @@ const Field kDayOfYear{"day of year", "a day of year"};
 const Field kHour{"hour", "an hour"};
 const Field kMinute{"minute", "a minute"};
 const Field kSecond{"second", "a second"};
+const Field kJulianDate{"Julian date", "a Julian date"};
+const Field kModifiedJulianDate{"modified Julian date", "a modified Julian date"};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -44,36 +47,10 @@ bool readDate(Scan& s, int& year, int& month, int& day, bool& iso)
            dateOrTimeField(s, iso, day, kDay);
 }
 
-bool outOfRange(Scan& s, const Field& last) { return s.refuse(Fault::outOfRange, last); }
-
-} // namespace
-
-bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+// A date, a blank or T, and the hours and minutes of the time of day with the colon after them: the
+// scan then stands at the second.
+bool readDateAndTime(Scan& s, int& year, int& month, int& day, int& hour, int& minute, bool& iso)
 {
-    Scan s(begin, end, why);
-    int week;
-    double seconds;
-    if (!(s.integer(week, kWeek) && s.separator('/', kWeek, kSeconds, "\"/\"") && s.seconds(seconds, kSeconds) &&
-          s.finished(kSeconds)))
-        return false;
-    return timelib::notationsFromGps(week, seconds, out) || outOfRange(s, kSeconds);
-}
-
-bool isDateAlone(const char* begin, const char* end)
-{
-    Refusal ignored;
-    Scan s(begin, end, ignored);
-    int year, month, day;
-    bool iso;
-    return readDate(s, year, month, day, iso) && s.atEnd();
-}
-
-bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
-{
-    Scan s(begin, end, why);
-    int year, month, day, hour, minute;
-    double second;
-    bool iso;
     if (!readDate(s, year, month, day, iso)) return false;
     if (s.atEnd()) return s.refuse(Fault::missing, kHour);
     if (s.peek() == 'T' || s.peek() == 't') {
@@ -88,7 +65,142 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
           dateOrTimeField(s, iso, minute, kMinute) && s.separator(':', kMinute, kSecond, "\":\"")))
         return false;
     if (iso && !s.atEnd() && !isDigit(s.peek()) && s.peek() != '.') return s.refuse(Fault::notNumber, kSecond);
-    if (!s.seconds(second, kSecond)) return false;
+    return true;
+}
+
+bool outOfRange(Scan& s, const Field& last) { return s.refuse(Fault::outOfRange, last); }
+
+// Whether a number may start at p: a digit, a sign or a decimal point.
+bool startsNumber(const char* p, const char* end)
+{
+    return p != end && (isDigit(*p) || *p == '+' || *p == '-' || *p == '.');
+}
+
+// The week, then "/" or blanks, as a receiver prints a week and its seconds ("2450 286218.000").
+bool readWeekAndSeparator(Scan& s, int& week)
+{
+    if (!s.integer(week, kWeek)) return false;
+    if (!s.atEnd() && isBlank(s.peek())) {
+        const char* q = s.p;
+        while (q != s.end() && isBlank(*q))
+            ++q;
+        if (startsNumber(q, s.end())) {
+            s.p = q;
+            return true;
+        }
+    }
+    return s.separator('/', kWeek, kSeconds, "\"/\"");
+}
+
+// A week read modulo the system's broadcast width when a date to resolve it near is given.
+std::int64_t fullWeek(const ReadOptions& options, timelib::WeekSystem system, int week)
+{
+    return options.near ? timelib::nearestFullWeek(system, week, options.nearDay) : week;
+}
+
+bool readGpsWeek(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    double seconds;
+    if (!(readWeekAndSeparator(s, week) && s.seconds(seconds, kSeconds) && s.finished(kSeconds))) return false;
+    const std::int64_t full = fullWeek(options, timelib::WeekSystem::gps, week);
+    return (full >= INT32_MIN && full <= INT32_MAX && timelib::notationsFromGps(static_cast<int>(full), seconds, out)) ||
+           outOfRange(s, kSeconds);
+}
+
+// Galileo and BeiDou week and seconds: the seconds read exactly.
+bool readSystemWeek(const ReadOptions& options, timelib::WeekSystem system, const char* begin, const char* end,
+                    timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    std::int64_t ms;
+    timelib::Extended rest;
+    if (!(readWeekAndSeparator(s, week) && s.exact(ms, rest, 1, 3, kSeconds) && s.finished(kSeconds))) return false;
+    return timelib::notationsFromWeek(system, fullWeek(options, system, week), ms, rest, out) || outOfRange(s, kSeconds);
+}
+
+// 1970-01-01 0h UTC, where POSIX time starts, as a Julian date and a modified Julian date, in
+// milliseconds: JD 2440587.5, MJD 40587.
+constexpr std::int64_t kUnixEpochJdMs = 210866760000000;
+constexpr std::int64_t kUnixEpochMjdMs = 3506716800000;
+
+// A count on its own: GPS or POSIX seconds, or a Julian or modified Julian date.
+bool readCount(InputNotation notation, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    const bool days = notation == InputNotation::jd || notation == InputNotation::mjd;
+    const Field& field = notation == InputNotation::jd ? kJulianDate : notation == InputNotation::mjd ? kModifiedJulianDate : kSeconds;
+    std::int64_t ms;
+    timelib::Extended rest;
+    if (!(s.exact(ms, rest, days ? 864 : 1, days ? 5 : 3, field) && s.finished(field))) return false;
+    bool converted;
+    switch (notation) {
+    case InputNotation::gps:
+        converted = timelib::notationsFromGpsMs(ms, rest, out);
+        break;
+    case InputNotation::jd:
+        converted = timelib::notationsFromUnixMs(ms - kUnixEpochJdMs, rest, out);
+        break;
+    case InputNotation::mjd:
+        converted = timelib::notationsFromUnixMs(ms - kUnixEpochMjdMs, rest, out);
+        break;
+    default:
+        converted = timelib::notationsFromUnixMs(ms, rest, out);
+        break;
+    }
+    return converted || outOfRange(s, field);
+}
+
+// TAI calendar date and time, the second read exactly; no Z, which would say UTC.
+bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute;
+    bool iso;
+    std::int64_t ms;
+    timelib::Extended rest;
+    if (!(readDateAndTime(s, year, month, day, hour, minute, iso) && s.exact(ms, rest, 1, 3, kSecond) &&
+          s.finished(kSecond)))
+        return false;
+    return timelib::notationsFromTai(year, month, day, hour, minute, ms, rest, out) || outOfRange(s, kSecond);
+}
+
+} // namespace
+
+bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    return readGpsWeek(ReadOptions{}, begin, end, out, why);
+}
+
+bool isDateAlone(const char* begin, const char* end)
+{
+    Refusal ignored;
+    Scan s(begin, end, ignored);
+    int year, month, day;
+    bool iso;
+    return readDate(s, year, month, day, iso) && s.atEnd();
+}
+
+bool isWholeNumber(const char* begin, const char* end)
+{
+    const char* p = begin;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    if (p == end) return false;
+    for (; p != end; ++p) {
+        if (!isDigit(*p)) return false;
+    }
+    return true;
+}
+
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute;
+    double second;
+    bool iso;
+    if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !s.seconds(second, kSecond)) return false;
     s.optional('Z') || s.optional('z');
     if (!s.finished(kSecond)) return false;
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
@@ -105,6 +217,18 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
           s.separator(':', kMinute, kSeconds, "\":\"") && s.seconds(seconds, kSeconds) && s.finished(kSeconds)))
         return false;
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
+}
+
+bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay)
+{
+    Refusal ignored;
+    Scan s(begin, end, ignored);
+    int year, month, day;
+    bool iso;
+    if (end - begin != 10 || !readDate(s, year, month, day, iso) || !iso || !s.atEnd() || begin[4] != '-' ||
+        !isDigit(begin[0]))
+        return false;
+    return timelib::unixDayOfDate(year, month, day, unixDay);
 }
 
 bool inputNotationNamed(const char* name, InputNotation& out)
@@ -127,6 +251,29 @@ bool inputNotationNamed(const char* name, InputNotation& out)
 
 namespace {
 
+// The prefixes that name a notation.
+constexpr struct {
+    const char* text;
+    std::size_t length;
+    InputNotation notation;
+} kPrefixes[] = {{"gps:", 4, InputNotation::gps}, {"unix:", 5, InputNotation::unix}, {"@", 1, InputNotation::unix},
+                 {"jd:", 3, InputNotation::jd},   {"mjd:", 4, InputNotation::mjd},   {"tai:", 4, InputNotation::tai},
+                 {"gal:", 4, InputNotation::gal}, {"bds:", 4, InputNotation::bds}};
+
+// The notation a prefix names, with begin moved past it; false when there is none.
+bool notationOfPrefix(const char*& begin, const char* end, InputNotation& out)
+{
+    if (begin == end || isDigit(*begin)) return false;
+    for (const auto& prefix : kPrefixes) {
+        if (static_cast<std::size_t>(end - begin) >= prefix.length && std::memcmp(begin, prefix.text, prefix.length) == 0) {
+            begin += prefix.length;
+            out = prefix.notation;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The notation that the form of an input without a prefix shows: the separator after its first
 // number tells the week and seconds ("/" once), a date ("/" twice, or "-") and a day of year (":").
 // A bare number, or a week and seconds with blanks between, fits more than one notation.
@@ -137,9 +284,12 @@ bool notationOfForm(const char* begin, const char* end, InputNotation& out, Refu
     const char* digits = p;
     while (p != end && isDigit(*p))
         ++p;
-    if (p == digits || p == end) {
-        // No digits to start with, or digits alone.
-        why.fault = p == digits ? Fault::noNotation : Fault::bareNumber;
+    if (p == digits && (p == end || *p != '.')) {
+        why.fault = Fault::noNotation;
+        return false;
+    }
+    if (p == end) {
+        why.fault = Fault::bareNumber;
         return false;
     }
     switch (*p) {
@@ -163,6 +313,13 @@ bool notationOfForm(const char* begin, const char* end, InputNotation& out, Refu
         return false;
     case ' ':
     case '\t':
+        // A week and seconds, or a date with blanks (read as a week, which then refuses it).
+        while (p != end && isBlank(*p))
+            ++p;
+        if (!startsNumber(p, end)) {
+            why.fault = Fault::noNotation;
+            return false;
+        }
         why.fault = Fault::bareWeek;
         return false;
     default:
@@ -176,18 +333,30 @@ bool notationOfForm(const char* begin, const char* end, InputNotation& out, Refu
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
 {
     InputNotation notation = options.from;
-    if (notation == InputNotation::any && !notationOfForm(begin, end, notation, why)) return false;
+    if (!(options.prefixes && notationOfPrefix(begin, end, notation)) && notation == InputNotation::any &&
+        !notationOfForm(begin, end, notation, why))
+        return false;
     switch (notation) {
+    case InputNotation::any: // not reached: the form has told the notation
     case InputNotation::gpsWeek:
-        return readWeekInput(begin, end, out, why);
+        return readGpsWeek(options, begin, end, out, why);
     case InputNotation::utc:
         return readCalendarInput(begin, end, out, why);
     case InputNotation::doy:
         return readDayOfYearInput(begin, end, out, why);
-    default:
-        why.fault = Fault::noNotation;
-        return false;
+    case InputNotation::gps:
+    case InputNotation::unix:
+    case InputNotation::jd:
+    case InputNotation::mjd:
+        return readCount(notation, begin, end, out, why);
+    case InputNotation::tai:
+        return readTai(begin, end, out, why);
+    case InputNotation::gal:
+        return readSystemWeek(options, timelib::WeekSystem::galileo, begin, end, out, why);
+    case InputNotation::bds:
+        return readSystemWeek(options, timelib::WeekSystem::beidou, begin, end, out, why);
     }
+    return false;
 }
 
 const char* describe(const Refusal& why, char* text, std::size_t size)

@@ -37,10 +37,14 @@ struct ReadOptions {
     bool carry = false;
 };
 
+// A UTC date YYYY-MM-DD, each field in its range, as days since 1970-01-01 (for --near).
+bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay);
+
 // One whole input [begin, end) read as options say: its notations, or false and why.
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
-// "WEEK/SECONDS": GPS week and seconds of week; the seconds may lie outside the week.
+// "WEEK/SECONDS" or "WEEK SECONDS" (blanks between): GPS week and seconds of week; the seconds may
+// lie outside the week.
 bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
 // A UTC date and time of day: "YEAR/MONTH/DAY HOUR:MINUTE:SECOND" (one or more blanks, or a T,
@@ -51,6 +55,9 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
 // Whether the input is a date with no time of day, "YEAR/MONTH/DAY" or "YYYY-MM-DD": the first of a
 // date and a time of day given as two arguments.
 bool isDateAlone(const char* begin, const char* end);
+
+// Whether the input is an integer alone ("2450"): the week of a week and seconds given as two arguments.
+bool isWholeNumber(const char* begin, const char* end);
 
 // "YEAR:DAY:HOUR:MINUTE:SECONDS": UTC year, day of year (1 January is 1) and time of day.
 bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);

@@ -11,7 +11,7 @@
 using namespace timelib;
 
 namespace {
-const cli::Notation kNotation{"doyconv", "YYYY:DDD:HH:MM:SS.SSS", "               2026:357:07:30:00.25\n", cli::InputNotation::doy, nullptr};
+const cli::Notation kNotation{"doyconv", "YYYY:DDD:HH:MM:SS.SSS", "               2026:357:07:30:00.25\n", cli::InputNotation::doy, nullptr, false, ""};
 }
 
 int main(int argc, char** argv)

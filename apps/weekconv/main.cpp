@@ -10,7 +10,13 @@
 using namespace timelib;
 
 namespace {
-const cli::Notation kNotation{"weekconv", "WEEK/SECONDS", "               2450/286218.5\n", cli::InputNotation::gpsWeek, nullptr};
+const cli::Notation kNotation{
+    "weekconv", "WEEK/SECONDS or WEEK SECONDS",
+    "               2450/286218.5, 2450 286218.500 (one argument or two)\n", cli::InputNotation::gpsWeek, nullptr,
+    true,
+    "  --near DATE       read each week modulo 1024, as a receiver broadcasts it,\n"
+    "                    and take the full week nearest to DATE (YYYY-MM-DD, or\n"
+    "                    now; of two as near, the later)\n"};
 }
 
 int main(int argc, char** argv)

@@ -29,6 +29,7 @@ struct Program {
 inline const Program kWeekconv{"weekconv", WEEKCONV_PATH, "Enter week/second ", 0};
 inline const Program kDateconv{"dateconv", DATECONV_PATH, "YYYY/MM/DD HH:MM:SS.SSS\n", 1};
 inline const Program kDoyconv{"doyconv", DOYCONV_PATH, "YYYY:DDD:HH:MM:SS.SSS\n", 1};
+inline const Program kTimeconv{"timeconv", TIMECONV_PATH, "", 0}; // no dialogue
 
 // The lines, each ended by a line feed.
 inline std::string lines(std::initializer_list<std::string> items)

@@ -50,7 +50,7 @@ warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
 FIELDS = ("input gps_week gps_seconds utc jd mjd gmt shuttle_year shuttle_seconds unix tai gps_minus_utc "
           "day_of_week week_10bit rollovers gal_week gal_seconds bds_week bds_seconds gps_time").split()
 HEADER = ",".join(FIELDS)
-PROGRAMS = ("weekconv", "dateconv", "doyconv")
+PROGRAMS = ("weekconv", "dateconv", "doyconv", "timeconv")
 
 MS_DAY = 86_400_000
 MS_WEEK = 7 * MS_DAY
@@ -184,6 +184,11 @@ def e8(value):
     return "%s%d.%08d" % (sign, i, f)
 
 
+def iso_year(y):
+    """ISO 8601 year: four digits from 0 to 9999, otherwise a sign and at least four digits."""
+    return "%04d" % y if 0 <= y <= 9999 else "%+05d" % y
+
+
 def clock(ms):
     """HH:MM:SS.sss of ms after 0h; 23:59:60.xxx from 86400000 on (inside an inserted second)."""
     if ms >= MS_DAY:
@@ -216,14 +221,14 @@ def row(text, instant):
         csv_field(text),
         str(week),
         ms3(sow),
-        "%04d-%02d-%02dT%sZ" % (y, m, d, clock(ms)),
+        "%s-%02d-%02dT%sZ" % (iso_year(y), m, d, clock(ms)),
         e8(jd),
         e8(jd - 240000050000000),
-        "%04d/%03d:%s" % (y, doy, clock(ms)),
+        "%s/%03d:%s" % (iso_year(y), doy, clock(ms)),
         str(y),
         ms3(doy * MS_DAY + ms),
         ms3(unix),
-        "%04d-%02d-%02dT%s" % (ty, tm, tday, clock(tai - td * MS_DAY)),
+        "%s-%02d-%02dT%s" % (iso_year(ty), tm, tday, clock(tai - td * MS_DAY)),
         str(tai_minus_utc(dn) - 19),
         str(sow // MS_DAY),
         str(week % 1024),
@@ -285,7 +290,7 @@ def check_range(jd):
 
 
 def parse_weekconv(text):
-    m = re.fullmatch(r"(%s)/(%s)" % (INT, NUM), text)
+    m = re.fullmatch(r"(%s)(?:/|[ \t]+)(%s)" % (INT, NUM), text)
     if not m:
         raise Refused("not week/seconds")
     gps = integer(m[1]) * MS_WEEK + ms_half_even(seconds(m[2]))
@@ -318,11 +323,146 @@ def parse_doyconv(text):
     return label_instant(day_number(y, 1, 1) + doy - 1, h, mi, seconds(m[5]))
 
 
+def exact_ms(text, unit_ms=1000):
+    """A decimal in units of unit_ms milliseconds, exactly from its digits, in milliseconds rounded half
+    to even (no double on the way)."""
+    if len(text) > 500:
+        raise Refused("a number longer than 500 characters")
+    value = Fraction(Decimal(text)) * unit_ms
+    if abs(value) >= 10**18:
+        raise Refused("beyond 10^18 ms")
+    return round(value)  # Fraction rounds half to even
+
+
+def check_count(count_1970):
+    """The supported range for a count of milliseconds since 1970-01-01 0h on the input's own scale."""
+    check_range(Fraction(count_1970, MS_DAY) + Fraction(4881175, 2))
+
+
+def from_gps_ms(gps):
+    check_count(GPS_EPOCH_TAI - 19_000 + gps)
+    return from_tai(GPS_EPOCH_TAI + gps)
+
+
+def from_unix_ms(unix):
+    check_count(unix)
+    return from_day(unix // MS_DAY, unix % MS_DAY)
+
+
+SYSTEM_WEEK0_GPS = {"gps": 0, "gal": 1024 * MS_WEEK, "bds": BDS_EPOCH_GPS}
+WIDTH = {"gps": 1024, "gal": 4096, "bds": 8192}
+
+
+def full_week(system, week, near):
+    """The week congruent to week modulo the system's width nearest to the week holding the date near
+    (y, m, d), the later of two as near: searched among the candidates, not worked out."""
+    if near is None:
+        return week
+    width = WIDTH[system]
+    week0_day = day_number(1980, 1, 6) + SYSTEM_WEEK0_GPS[system] // MS_DAY
+    date_week = (day_number(*near) - week0_day) // 7
+    base = week % width
+    candidates = [base + k * width for k in range((date_week - base) // width - 2, (date_week - base) // width + 3)]
+    return min(candidates, key=lambda c: (abs(c - date_week), -c))
+
+
+def parse_week_of(system, text, near, exact):
+    m = re.fullmatch(r"(%s)(?:/|[ \t]+)(%s)" % (INT, NUM), text)
+    if not m:
+        raise Refused("not week and seconds")
+    week = full_week(system, integer(m[1]), near)
+    sow = exact_ms(m[2]) if exact else ms_half_even(seconds(m[2]))
+    gps = SYSTEM_WEEK0_GPS[system] + week * MS_WEEK + sow
+    if not exact:  # the classic range test, on the unrounded seconds
+        check_range(Fraction(GPS_EPOCH_TAI - 19_000, MS_DAY) + week * 7 + Fraction(Decimal(m[2])) / 86400 +
+                    Fraction(4881175, 2))
+        return from_tai(GPS_EPOCH_TAI + gps)
+    return from_gps_ms(gps)
+
+
+def parse_tai(text):
+    m = re.fullmatch(r"(\d+)-(\d+)-(\d+)[T ](\d+):(\d+):(%s)" % NUM, text)
+    if not m:
+        raise Refused("not a TAI date and time")
+    y, mo, d, h, mi = (integer(m[i]) for i in range(1, 6))
+    if not 1 <= mo <= 12:
+        raise NotCovered("a month out of range")
+    tai = day_number(y, mo, d) * MS_DAY + (h * 60 + mi) * 60_000 + exact_ms(m[6])
+    check_count(tai)
+    return from_tai(tai)
+
+
+UNIX_EPOCH_JD_MS = 2440587 * MS_DAY + MS_DAY // 2
+UNIX_EPOCH_MJD_MS = 40587 * MS_DAY
+PREFIXES = (("gps:", "gps"), ("unix:", "unix"), ("@", "unix"), ("jd:", "jd"), ("mjd:", "mjd"), ("tai:", "tai"),
+            ("gal:", "gal"), ("bds:", "bds"))
+
+
+def parse_notation(notation, text, near):
+    if notation == "gps-week":
+        return parse_week_of("gps", text, near, exact=False)
+    if notation in ("gal", "bds"):
+        return parse_week_of(notation, text, near, exact=True)
+    if notation == "utc":
+        return parse_dateconv(text)
+    if notation == "doy":
+        return parse_doyconv(text)
+    if notation == "tai":
+        return parse_tai(text)
+    if not re.fullmatch(NUM, text):
+        raise Refused("not a number")
+    if notation == "gps":
+        return from_gps_ms(exact_ms(text))
+    if notation == "unix":
+        return from_unix_ms(exact_ms(text))
+    if notation == "jd":
+        return from_unix_ms(exact_ms(text, MS_DAY) - UNIX_EPOCH_JD_MS)
+    if notation == "mjd":
+        return from_unix_ms(exact_ms(text, MS_DAY) - UNIX_EPOCH_MJD_MS)
+    raise AssertionError(notation)
+
+
+def parse_timeconv(text, options=()):
+    """Every notation: a prefix names it; without one, --from does, or the form (a bare number, or a
+    week and seconds with blanks, fits several and is refused)."""
+    options = list(options)
+    frm = near = None
+    while options:
+        name, value = options.pop(0), options.pop(0)
+        if name == "--from":
+            frm = value
+        elif name == "--near":
+            near = tuple(int(x) for x in value.split("-"))
+    for prefix, notation in PREFIXES:
+        if text.startswith(prefix):
+            return parse_notation(notation, text[len(prefix):], near)
+    if frm is not None:
+        return parse_notation(frm, text, near)
+    if re.fullmatch(NUM, text):
+        raise Refused("a bare number")
+    if re.fullmatch(r"%s/%s" % (INT, NUM), text):
+        return parse_notation("gps-week", text, near)
+    if re.fullmatch(r"%s:.*" % INT, text):
+        return parse_doyconv(text)
+    return parse_dateconv(text)
+
+
+def parse_weekconv_near(text, options):
+    near = tuple(int(x) for x in options[1].split("-")) if options else None
+    return parse_week_of("gps", text, near, exact=False)
+
+
 PARSERS = {"weekconv": parse_weekconv, "dateconv": parse_dateconv, "doyconv": parse_doyconv}
 
 
 def expected_row(program, text):
-    return row(text, PARSERS[program](text))
+    """program: the program's name, and any options after it ("timeconv --from gps")."""
+    name, *options = program.split()
+    if name == "timeconv":
+        return row(text, parse_timeconv(text, options))
+    if options:
+        return row(text, parse_weekconv_near(text, options))
+    return row(text, PARSERS[name](text))
 
 
 # --- the table ------------------------------------------------------------------------------------
@@ -413,6 +553,69 @@ def cases():
     add("doyconv", "the GPS epoch; BeiDou week 0", "1980:006:00:00:00", "2006:001:00:00:00")
     add("doyconv", "a tie to even", "2026:357:07:30:00.0625")
     add("doyconv", "the year 3000, the year 1000", "3000:001:00:00:00", "1000:166:12:00:00")
+
+    # timeconv: every notation, told by its prefix or form.
+    add("timeconv", "the three programs' notations, and a week and seconds with blanks in weekconv",
+        "2450/286218", "2026-12-23T07:30:00Z", "2026/12/23 07:30:00.25", "2026:357:07:30:00")
+    add("weekconv", None, "2450 286218", "2450  286218.5", "-1 604799.5")
+    add("timeconv", "the same instant in each notation of the field",
+        "gps:1482046218", "unix:1798011000", "@1798011000", "jd:2461397.8125", "mjd:61397.3125",
+        "tai:2026-12-23T07:30:37", "tai:2026-12-23 07:30:37.000", "gal:1426/286218", "gal:1426 286218",
+        "bds:1094/286204", "bds:1094 286204")
+    add("timeconv", "exact decimals: ties to even at the millisecond, and digits a double would drop",
+        "gps:1482132618.0625", "gps:1482132618.0005", "gps:1482132618.0015", "gps:1482132618.00050000000001",
+        "unix:1798011000.0005", "@1798011000.0015", "tai:2026-12-23T07:30:37.0005", "gal:1426/286218.0625",
+        "bds:1094/286204.0005", "gps:1.4821326180625e9", "gps:14821326180625e-4")
+    # jd: a tie at the millisecond needs the day fraction times 86400000 to end in .5: 0.5 ms is
+    # 1/172800000 day, 5.787037037...e-9, not a finite decimal; 2.5 ms after noon is not either. A
+    # tie in days: 0.00000000625 day is 0.54 ms, above the tie; 1/160 ms steps are exact decimals of a day.
+    add("timeconv", "Julian dates: noon, midnight, the 1e-8 day and sub-millisecond digits",
+        "jd:2461397", "jd:2461397.5", "jd:2461397.00000001", "jd:2461397.000000005787037037",
+        "jd:2461397.0000000057870370370370370370371", "mjd:0", "mjd:61397.000000005787037", "jd:2444244.5",
+        "mjd:44244", "unix:315964800", "@-400000000.0005", "@-400000000.0015")
+    add("timeconv", "the GPS, Galileo and BeiDou epochs, and the last millisecond before each",
+        "gps:0", "gps:-0.001", "gal:0/0", "gal:-1/604799.999", "gal:-1024/0", "bds:0/0", "bds:-1/604799.999",
+        "bds:-1356/-14", "gps:619315200", "gps:820108814")
+    add("timeconv", "10-bit rollovers of 1999-08-22 and 2019-04-07 as GPS seconds",
+        "gps:619315199.999", "gps:619315200", "gps:1238630399.999", "gps:1238630400")
+    for dn in inserted_seconds():
+        y, m, d = date_of(dn)
+        gps_in = from_day(dn, MS_DAY + 500)[2] - GPS_EPOCH_TAI
+        gps_before = from_day(dn, MS_DAY - 500)[2] - GPS_EPOCH_TAI
+        unix_after = (dn + 1) * MS_DAY
+        add("timeconv", "inserted second at the end of %04d-%02d-%02d: GPS seconds before and in it, POSIX "
+            "seconds on both sides, and TAI across it" % (y, m, d),
+            "gps:" + ms3(gps_before), "gps:" + ms3(gps_in), "unix:" + ms3(unix_after - 500),
+            "unix:" + ms3(unix_after), "@" + ms3(unix_after + 500),
+            "tai:%04d-%02d-%02dT%s" % (*date_of((gps_in + GPS_EPOCH_TAI) // MS_DAY),
+                                         clock((gps_in + GPS_EPOCH_TAI) % MS_DAY)))
+    add("timeconv", "the ends of the supported range: Julian dates 4 and 536800000 on the input's scale",
+        "jd:4", "jd:536800000", "mjd:-2399996.5", "gps:-210993004800", "tai:1464996-05-18T12:00:00",
+        "unix:46168236172800")
+    add("timeconv", "far past and future", "gps:-1e10", "gps:1e12", "unix:-4e10", "bds:-100000/0", "gal:2000000/0")
+    # --from: bare inputs of one notation, and prefixes still honoured.
+    add("timeconv --from gps", "--from gps: bare GPS seconds", "1482132618", "1482132618.5", "0", "-0.0625",
+        "unix:1798011000")
+    add("timeconv --from unix", "--from unix", "1798011000", "1483228800", "1483228799.5")
+    add("timeconv --from jd", "--from jd and mjd", "2461397.8125")
+    add("timeconv --from mjd", None, "61397.3125")
+    add("timeconv --from tai", "--from tai", "2026-12-23T07:30:37")
+    add("timeconv --from gps-week", "--from gps-week: a week and seconds with blanks", "2450 286218.000",
+        "2450/286218")
+    add("timeconv --from gal", "--from gal and bds", "1426 286218", "1426/286218")
+    add("timeconv --from bds", None, "1094 286204.5")
+    add("timeconv --from utc", "--from utc and doy", "2026-12-23T07:30:00")
+    add("timeconv --from doy", None, "2026:357:07:30:00")
+    # --near: each rollover from both sides, the 512-week ties, and the widths of Galileo and BeiDou.
+    for date in ("1999-08-21", "1999-08-22", "2019-04-06", "2019-04-07", "2009-02-14", "2026-12-23"):
+        add("weekconv --near " + date, "--near %s" % date, "1023/604799.5", "0/0", "1/0", "512/0", "513/0",
+            "2450/0", "-1/0")
+    for date in ("1999-08-22", "2019-04-07", "2100-01-01", "2200-01-01"):
+        add("timeconv --near " + date, "--near %s: GPS, Galileo and BeiDou weeks" % date, "0/3600", "1023/0",
+            "gal:0/0", "gal:4095/0", "gal:2048/0", "bds:0/0", "bds:8191/0", "bds:4096/0",
+            "gps:1482046218")
+    add("timeconv --from gps-week --near 2019-04-07", "--near with --from", "0 0", "1023 604799.999")
+    add("timeconv --from bds --near 2026-12-23", None, "1094 0", "0 0")
     return out
 
 

@@ -3,6 +3,7 @@
 // ways, the GPS, Galileo and BeiDou epochs and week boundaries, 10-bit rollovers, rounding ties and
 // carries at the printed precision, fields out of range, far past and future. Each program runs in an
 // empty directory, so the built-in table serves, without a word on standard error.
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -29,14 +30,23 @@ const Program& programNamed(const std::string& name)
 {
     if (name == kWeekconv.name) return kWeekconv;
     if (name == kDateconv.name) return kDateconv;
+    if (name == kTimeconv.name) return kTimeconv;
     return kDoyconv;
 }
 
+// program: the program's name and the options it runs with, blanks between ("timeconv --from gps").
 RunResult runInEmptyDirectory(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& input)
 {
     const testsupport::ScratchDir dir;
-    std::vector<std::string> argv{programNamed(program).path};
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at <= program.size();) {
+        const std::size_t blank = std::min(program.find(' ', at), program.size());
+        words.push_back(program.substr(at, blank - at));
+        at = blank + 1;
+    }
+    std::vector<std::string> argv{programNamed(words[0]).path};
+    argv.insert(argv.end(), words.begin() + 1, words.end());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return testsupport::runIn(dir.path(), argv, input);
 }
@@ -59,7 +69,10 @@ TEST_P(ModernFields, CsvRowOfOneArgument)
 
 std::string caseName(const testing::TestParamInfo<ModernCase>& info)
 {
-    std::string name = std::string(info.param.program) + "_" + std::to_string(info.index) + "_";
+    std::string name;
+    for (const char* p = info.param.program; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    name += "_" + std::to_string(info.index) + "_";
     for (const char* p = info.param.input; *p; ++p)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
@@ -84,8 +97,25 @@ TEST_P(ModernFieldsBatch, StandardInputGivesTheSameRowsInOrder)
     expectConverted(runInEmptyDirectory(program, {"--format", "csv", "-"}, input), rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ModernFieldsBatch, testing::Values("weekconv", "dateconv", "doyconv"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+// Each program with each set of options the table runs it with.
+std::vector<const char*> programsOfTable()
+{
+    std::vector<const char*> programs;
+    for (const ModernCase& c : kModernCases) {
+        if (std::find_if(programs.begin(), programs.end(), [&](const char* p) { return std::string(p) == c.program; }) ==
+            programs.end())
+            programs.push_back(c.program);
+    }
+    return programs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ModernFieldsBatch, testing::ValuesIn(programsOfTable()),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* p = info.param; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace e2e

@@ -253,3 +253,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Dialogue>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// timeconv has no dialogue: started at a terminal with no input, it converts the time of the system
+// clock at once, without waiting for anything to be typed, and without the missing table's notice.
+TEST(TerminalNow, TimeconvConvertsNowAtOnce)
+{
+    struct stat ptmx;
+    if (stat("/dev/ptmx", &ptmx) != 0) GTEST_SKIP() << "this machine has no pseudo-terminals";
+    TerminalRun run(TIMECONV_PATH);
+    ASSERT_EQ(run.error(), "");
+    const int status = run.finish();
+    const std::string screen = run.screen();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(screen.rfind("input:           now\ngps_week:        ", 0), 0u) << screen;
+    EXPECT_NE(screen.find("\ngps_time:        "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("leap seconds table"), std::string::npos) << screen;
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+// timeconv: an instant in any of the notations of the other programs and of the field (continuous GPS
+// seconds, POSIX seconds, Julian dates, TAI, Galileo and BeiDou weeks) to all of them. No dialogue:
+// with no input it converts the time of the system clock at a terminal, or reads standard input.
+#include "modern_cli.h"
+#include "notation_input.h"
+
+namespace {
+const cli::Notation kNotation{
+    "timeconv", "INPUT        an instant in one of these notations, told by its form or prefix:",
+    "    WEEK/SECONDS          GPS week and seconds: 2450/286218.5\n"
+    "    DATE TIME             UTC: 2026/12/23 07:30:00 (one argument or two),\n"
+    "                          2026-12-23T07:30:00.25Z\n"
+    "    YEAR:DAY:HH:MM:SS     UTC day of year: 2026:357:07:30:00.25\n"
+    "    gps:SECONDS           continuous GPS seconds since 1980-01-06 0h UTC:\n"
+    "                          gps:1482132618.5\n"
+    "    unix:SECONDS, @SECONDS  POSIX seconds: unix:1798011000, @1798011000\n"
+    "    jd:NUMBER             Julian date of the UTC instant: jd:2461397.8125\n"
+    "    mjd:NUMBER            modified Julian date: mjd:61397.3125\n"
+    "    tai:DATE TIME         TAI calendar time: tai:2026-12-23T07:30:37\n"
+    "    gal:WEEK/SECONDS      Galileo week and seconds: gal:1426/286218\n"
+    "    bds:WEEK/SECONDS      BeiDou week and seconds: bds:1094/286204\n"
+    "  WEEK SECONDS          GPS (or with --from gal or bds, Galileo or BeiDou) week\n"
+    "               and seconds with blanks between, as receivers print them:\n"
+    "               --from gps-week 2450 286218.000 (one argument or two)\n",
+    cli::InputNotation::any, cli::isDateAlone, true,
+    "  --from NOTATION   read inputs without a prefix as NOTATION: gps-week, utc,\n"
+    "                    doy, gps, unix, jd, mjd, tai, gal or bds; a bare number\n"
+    "                    such as 1482132618 needs it (--from gps or --from unix)\n"
+    "  --near DATE       read each week modulo its broadcast width, 1024 for GPS,\n"
+    "                    4096 for Galileo, 8192 for BeiDou, and take the full week\n"
+    "                    nearest to DATE (YYYY-MM-DD, or now; of two as near, the\n"
+    "                    later)\n"};
+}
+
+int main(int argc, char** argv) { return cli::runCommandLine(kNotation, argc, argv); }
