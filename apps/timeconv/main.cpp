@@ -6,22 +6,25 @@
 
 namespace {
 const cli::Notation kNotation{
-    "timeconv", "INPUT        an instant in one of these notations, told by its form or prefix:",
-    "    WEEK/SECONDS          GPS week and seconds: 2450/286218.5\n"
-    "    DATE TIME             UTC: 2026/12/23 07:30:00 (one argument or two),\n"
-    "                          2026-12-23T07:30:00.25Z\n"
-    "    YEAR:DAY:HH:MM:SS     UTC day of year: 2026:357:07:30:00.25\n"
-    "    gps:SECONDS           continuous GPS seconds since 1980-01-06 0h UTC:\n"
-    "                          gps:1482132618.5\n"
-    "    unix:SECONDS, @SECONDS  POSIX seconds: unix:1798011000, @1798011000\n"
-    "    jd:NUMBER             Julian date of the UTC instant: jd:2461397.8125\n"
-    "    mjd:NUMBER            modified Julian date: mjd:61397.3125\n"
-    "    tai:DATE TIME         TAI calendar time: tai:2026-12-23T07:30:37\n"
-    "    gal:WEEK/SECONDS      Galileo week and seconds: gal:1426/286218\n"
-    "    bds:WEEK/SECONDS      BeiDou week and seconds: bds:1094/286204\n"
-    "  WEEK SECONDS          GPS (or with --from gal or bds, Galileo or BeiDou) week\n"
-    "               and seconds with blanks between, as receivers print them:\n"
-    "               --from gps-week 2450 286218.000 (one argument or two)\n",
+    "timeconv", "INPUT        an instant, in one of these notations:",
+    "    WEEK/SECONDS       GPS week and seconds, e.g. 2450/286218.5\n"
+    "    DATE TIME          UTC, e.g. 2026/12/23 07:30:00 (one argument or two)\n"
+    "                       or 2026-12-23T07:30:00.25Z\n"
+    "    YEAR:DAY:HH:MM:SS  UTC day of year, e.g. 2026:357:07:30:00.25\n"
+    "    gps:SECONDS        continuous GPS seconds since 1980-01-06 0h UTC,\n"
+    "                       e.g. gps:1482132618.5\n"
+    "    unix:SECONDS       POSIX seconds, e.g. unix:1798011000\n"
+    "    @SECONDS           POSIX seconds too, e.g. @1798011000\n"
+    "    jd:NUMBER          Julian date of the UTC instant, e.g. jd:2461397.8125\n"
+    "    mjd:NUMBER         modified Julian date, e.g. mjd:61397.3125\n"
+    "    tai:DATE TIME      TAI calendar time, e.g. tai:2026-12-23T07:30:37\n"
+    "    gal:WEEK/SECONDS   Galileo week and seconds, e.g. gal:1426/286218\n"
+    "    bds:WEEK/SECONDS   BeiDou week and seconds, e.g. bds:1094/286204\n"
+    "    WEEK SECONDS       with --from gps-week, gal or bds: a week and seconds\n"
+    "                       with blanks between, as receivers print them (one\n"
+    "                       argument or two), e.g. --from gps-week 2450 286218.000\n"
+    "               Seconds and dates after a prefix are read exactly from their\n"
+    "               digits. A bare number needs --from: gps, unix, jd or mjd.\n",
     cli::InputNotation::any, cli::isDateAlone, true,
     "  --from NOTATION   read inputs without a prefix as NOTATION: gps-week, utc,\n"
     "                    doy, gps, unix, jd, mjd, tai, gal or bds; a bare number\n"
