@@ -1,8 +1,9 @@
 # `cpack -G DEB` in the build directory makes two Debian packages from the install components
-# (cmake/Install.cmake):
-#   timeconv        the programs, their manual pages (gzip -9n) and the leap-second table;
-#   libtimelib-dev  the static library, its headers and the CMake package. Its CMake package names
-#                   the table's folder, so it depends on the timeconv of the same version.
+# (cmake/Install.cmake), and a third when the Python package is built:
+#   timeconv          the programs, their manual pages (gzip -9n) and the leap-second table;
+#   libtimelib-dev    the static library, its headers and the CMake package. Its CMake package names
+#                     the table's folder, so it depends on the timeconv of the same version;
+#   python3-timeconv  the Python package timeconv (python/), for the Python it was built with.
 # Each carries usr/share/doc/<package>/copyright (machine-readable, the terms of LICENSE) and
 # changelog.Debian.gz. Binaries are stripped; the Release build has no debug information to keep.
 #
@@ -81,6 +82,10 @@ install(FILES ${debian_dir}/copyright ${debian_docs} DESTINATION ${CMAKE_INSTALL
         COMPONENT programs EXCLUDE_FROM_ALL)
 install(FILES ${debian_dir}/copyright ${debian_docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libtimelib-dev
         COMPONENT development EXCLUDE_FROM_ALL)
+if(TIMECONV_PYTHON)
+  install(FILES ${debian_dir}/copyright ${debian_docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/python3-timeconv
+          COMPONENT python EXCLUDE_FROM_ALL)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME timeconv)
@@ -96,6 +101,9 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs development)
+if(TIMECONV_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 # Each package's description below starts with its own synopsis line; an empty common summary keeps
 # CPack from putting one in front of both.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
@@ -126,13 +134,30 @@ This package holds the static library, its headers and the CMake package
 -ffp-contract=off to the code built against it. Exact results need x86-64
 (x87 80-bit long double).")
 
+# The module is built for one version of Python 3 (its file name says which).
+math(EXPR python_next "${Python_VERSION_MINOR} + 1")
+set(python_depends "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${python_next}), python3-numpy")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-timeconv)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_DESCRIPTION "exact GPS, UTC and Julian date conversions of numpy arrays (Python 3)
+The Python package timeconv converts arrays of instants in the notations of
+the timeconv programs: GPS week and seconds, UTC date and time, day of year,
+POSIX time and text, to every field the programs print (GPS week and
+seconds, UTC, Julian date, MJD, GMT day of year, shuttle time, POSIX time,
+TAI, GPS-UTC, the 10-bit week, Galileo and BeiDou time), as numpy structured
+arrays with the programs' digits. The published leap-second table is built
+in. The conversions release the GIL.")
+
 # dpkg-shlibdeps (dpkg-dev) derives the programs' run-time dependencies; without it, name the C
 # library, the only one they load.
 find_program(TIMECONV_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TIMECONV_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${python_depends}")
 else()
   message(STATUS "dpkg-shlibdeps not found: the timeconv package depends on libc6 without a version")
   set(CPACK_DEBIAN_PROGRAMS_PACKAGE_DEPENDS "libc6")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${python_depends}, libc6, libstdc++6, libgcc-s1")
 endif()
 include(CPack)

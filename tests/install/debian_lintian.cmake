@@ -19,7 +19,7 @@ make_debian_packages(${work})
 # package" bug; a package built outside the archive has none to close.
 set(inapplicable initial-upload-closes-no-bugs)
 list(JOIN inapplicable "," inapplicable)
-execute_process(COMMAND ${LINTIAN} --fail-on error,warning --suppress-tags ${inapplicable} ${deb_timeconv} ${deb_dev}
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning --suppress-tags ${inapplicable} ${deb_timeconv} ${deb_dev} ${deb_python}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err INPUT_FILE /dev/null)
 # lintian's only remark on standard error when run by root is its advice against that.
 string(REGEX REPLACE "running with root privileges is not recommended!\n" "" err "${err}")

@@ -6,7 +6,7 @@
 # Needs: SOURCE_DIR, BUILD_DIR, WORK_BASE, CPACK, VERSION, MAINTAINER, HOMEPAGE, CONFIG (the build
 # type, lower case), READELF, GZIP,
 # HEADERS (comma-separated), CONSUMER_DIR, CXX_COMPILER, GENERATOR, BINDIR, LIBDIR, INCLUDEDIR,
-# MANDIR, DATADIR.
+# MANDIR, DATADIR; PYTHON (whether the build has the Python package), PYTHON_EXECUTABLE, PYTHON_DIR.
 cmake_minimum_required(VERSION 3.25)
 string(RANDOM LENGTH 10 tag)
 set(work ${WORK_BASE}/debian-package-${tag})
@@ -42,7 +42,7 @@ endfunction()
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" maintainer_re "${MAINTAINER}")
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" homepage_re "${HOMEPAGE}")
 string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" version_re "${VERSION}")
-foreach(deb IN ITEMS ${deb_timeconv} ${deb_dev})
+foreach(deb IN ITEMS ${deb_timeconv} ${deb_dev} ${deb_python})
   check_field(${deb} Version "${version_re}")
   check_field(${deb} Architecture ${deb_arch})
   check_field(${deb} Maintainer "${maintainer_re}")
@@ -108,6 +108,20 @@ function(check_contents deb expected)
 endfunction()
 check_contents(${deb_timeconv} "${timeconv_files}")
 check_contents(${deb_dev} "${dev_files}")
+if(PYTHON)
+  # The module for the Python it was built with, the numpy it needs, and the C++ runtime it loads.
+  check_field(${deb_python} Package python3-timeconv)
+  check_field(${deb_python} Section python)
+  check_field(${deb_python} Depends
+    "python3 \\(>= 3\\.[0-9]+~\\), python3 \\(<< 3\\.[0-9]+\\), python3-numpy, (.*, )?libc6 \\(>= [0-9.]+\\)(, .*)?")
+  execute_process(COMMAND ${PYTHON_EXECUTABLE} -c
+                  "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'), end='')"
+                  OUTPUT_VARIABLE suffix RESULT_VARIABLE rc)
+  set(python_files ${PYTHON_DIR}/timeconv/__init__.py ${PYTHON_DIR}/timeconv/__init__.pyi
+    ${PYTHON_DIR}/timeconv/py.typed ${PYTHON_DIR}/timeconv/_timeconv${suffix}
+    ${DATADIR}/doc/python3-timeconv/copyright ${DATADIR}/doc/python3-timeconv/changelog.Debian.gz)
+  check_contents(${deb_python} "${python_files}")
+endif()
 
 # --- timeconv unpacked: stripped programs, the documents, and the programs run with the table.
 set(root ${work}/root)
@@ -189,6 +203,18 @@ JD: 2461397.073267
 gps time: 2450 222348.250
 utc time: 2026/12/22  13:45:30.250
 ")
+
+# --- python3-timeconv unpacked: the package imports, converts, and names the built-in table.
+if(PYTHON)
+  set(python_root ${work}/python-root)
+  run_checked("dpkg-deb -x" ${DPKG_DEB} -x ${deb_python} ${python_root})
+  execute_process(COMMAND ${PYTHON_EXECUTABLE} -c
+    "import sys; sys.path[:0] = ['${python_root}/usr/${PYTHON_DIR}']; import numpy, timeconv; assert timeconv.__file__.startswith('${python_root}'); print(timeconv.from_gps(2450, 286218.0)['utc'], timeconv.leap_table())"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err INPUT_FILE /dev/null)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "2026-12-23T07:30:00.000Z built-in, 28 entries, last step 2017-01-01: TAI-UTC 37 s\n")
+    message(FATAL_ERROR "unpacked python3-timeconv: status ${rc}\n${out}${err}")
+  endif()
+endif()
 
 # --- libtimelib-dev unpacked on top of timeconv: a project builds against it.
 run_checked("dpkg-deb -x" ${DPKG_DEB} -x ${deb_dev} ${root})

@@ -1,5 +1,6 @@
 # make_debian_packages(WORK): runs cpack on the build (BUILD_DIR, CPACK) into WORK and sets
-# deb_timeconv and deb_dev to the two package files, named as Debian names them, and deb_arch to
+# deb_timeconv and deb_dev to the two package files, named as Debian names them, deb_python to the
+# third when the build has the Python package (PYTHON true) and empty otherwise, and deb_arch to
 # their architecture. Needs VERSION (the Debian version) and run_checked.
 function(make_debian_packages work)
   run_checked("cpack" ${CPACK} -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${work})
@@ -9,9 +10,15 @@ function(make_debian_packages work)
   if(debs MATCHES "^libtimelib-dev_[^_]+_([a-z0-9]+)\\.deb;")
     set(arch ${CMAKE_MATCH_1})
   endif()
-  set(expected libtimelib-dev_${VERSION}_${arch}.deb timeconv_${VERSION}_${arch}.deb)
+  set(expected libtimelib-dev_${VERSION}_${arch}.deb)
+  set(deb_python "" PARENT_SCOPE)
+  if(PYTHON)
+    list(APPEND expected python3-timeconv_${VERSION}_${arch}.deb)
+    set(deb_python ${work}/python3-timeconv_${VERSION}_${arch}.deb PARENT_SCOPE)
+  endif()
+  list(APPEND expected timeconv_${VERSION}_${arch}.deb)
   if(arch STREQUAL "" OR NOT debs STREQUAL expected)
-    message(FATAL_ERROR "cpack made '${debs}', expected libtimelib-dev and timeconv, version ${VERSION}")
+    message(FATAL_ERROR "cpack made '${debs}', expected ${expected}")
   endif()
   set(deb_timeconv ${work}/timeconv_${VERSION}_${arch}.deb PARENT_SCOPE)
   set(deb_dev ${work}/libtimelib-dev_${VERSION}_${arch}.deb PARENT_SCOPE)
