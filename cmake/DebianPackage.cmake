@@ -131,8 +131,9 @@ UTC calendar date and time, Julian date, GMT day of year and shuttle time.
 
 This package holds the static library, its headers and the CMake package
 (find_package(timelib), target timelib::timelib), which adds
--ffp-contract=off to the code built against it. Exact results need x86-64
-(x87 80-bit long double).")
+-ffp-contract=off to the code built against it. The arithmetic is x87
+extended precision: the processor's own on x86-64, the same bits in
+software elsewhere.")
 
 # The module is built for one version of Python 3 (its file name says which).
 math(EXPR python_next "${Python_VERSION_MINOR} + 1")

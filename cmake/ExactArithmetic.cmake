@@ -1,16 +1,25 @@
-# The converters' digits depend on x87 80-bit long double evaluation and on IEEE rounding at every
-# step: refuse platforms and flags that would change them.
+# The converters' digits are those of x87 80-bit extended precision and of IEEE rounding at every
+# step: refuse flags that would change them, and pick the extended type.
+#
+# The extended type is the processor's own long double where that is the x87 format (x86-64, the
+# default), and otherwise timelib::SoftExtended, the same arithmetic in software (timelib/extended.h):
+# on aarch64, in WebAssembly, with MSVC, or on x86-64 with -DTIMECONV_SOFT_EXTENDED=ON.
 include(CheckCXXSourceCompiles)
 
+option(TIMECONV_SOFT_EXTENDED "Use the software extended precision even where long double is the x87 format" OFF)
 check_cxx_source_compiles([[
 #include <cfloat>
-static_assert(LDBL_MANT_DIG == 64, "long double must have a 64-bit significand");
+#if !(LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__)))
+#error "long double is not the x87 format"
+#endif
 int main() { return 0; }
 ]] TIMECONV_HAVE_X87_LONG_DOUBLE)
-if(NOT TIMECONV_HAVE_X87_LONG_DOUBLE)
-  message(FATAL_ERROR "This platform's long double has no 64-bit significand; the exact arithmetic "
-                      "needs x87 extended precision (x86-64 with GCC or Clang).")
+if(TIMECONV_SOFT_EXTENDED OR NOT TIMECONV_HAVE_X87_LONG_DOUBLE)
+  set(TIMECONV_EXTENDED_ARITHMETIC software)
+else()
+  set(TIMECONV_EXTENDED_ARITHMETIC x87)
 endif()
+message(STATUS "Extended precision: ${TIMECONV_EXTENDED_ARITHMETIC}")
 
 foreach(flags IN ITEMS CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE})
   string(TOUPPER "${flags}" flags)

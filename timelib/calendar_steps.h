@@ -24,7 +24,7 @@ inline int dayNumber(int Y, int M, int D)
 // Julian date of a time of day on the day with number J.
 inline double jdOfDay(int J, int hour, int minute, double second)
 {
-    return toDouble(((static_cast<Extended>(J) - 0.5L) + hour * kPerHour) + minute * kPerMinute +
+    return toDouble(((static_cast<Extended>(J) - 0.5) + hour * kPerHour) + minute * kPerMinute +
                     second * kPerSecond);
 }
 

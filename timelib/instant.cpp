@@ -35,7 +35,7 @@ constexpr int64_t kBdsEpochGpsMs = 1356 * kMsPerWeek + 14000; // 2006-01-01 0h B
 constexpr int64_t kBdsMinusGpsMs = -14000;
 constexpr int64_t kGalileoWeekShift = 1024;
 constexpr int64_t kInsertedStartMs = kMsPerDay - 60000; // 23:59 of the day
-constexpr Extended kPerMs = 1.0L / kMsPerDay;           // for the Julian dates of look-ups only
+constexpr Extended kPerMs = kPerMillisecond;           // for the Julian dates of look-ups only
 
 // jdE8 = (count - 12 h) * 1e8 / 86400000 = (count - 12 h) * 125 / 108. The product fits 64 bits for
 // every supported instant (a few days of margin for the offsets between the scales).
@@ -54,11 +54,7 @@ int64_t floorDiv(int64_t a, int64_t b) // b > 0
 // change of the x87 control word.
 int64_t nearestOf(Extended x)
 {
-    static_assert(sizeof(Extended) >= 10, "x87 extended format");
-    const Extended shifted = x + 0x1.8p63L;
-    std::uint64_t significand;
-    std::memcpy(&significand, &shifted, sizeof significand); // the low 8 bytes: the significand
-    return static_cast<int64_t>(significand - 0xC000000000000000u);
+    return static_cast<int64_t>(significandOf(x + 0x1.8p63) - 0xC000000000000000u);
 }
 
 int64_t floorOf(Extended x)
@@ -72,8 +68,8 @@ int64_t roundAdd(int64_t base, Extended r)
 {
     const int64_t whole = floorOf(r);
     const Extended fraction = r - static_cast<Extended>(whole);
-    if (fraction > 0.5L) return base + whole + 1;
-    if (fraction < 0.5L) return base + whole;
+    if (fraction > 0.5) return base + whole + 1;
+    if (fraction < 0.5) return base + whole;
     return ((base + whole) & 1) == 0 ? base + whole : base + whole + 1;
 }
 
@@ -134,7 +130,7 @@ double towardZero(double x)
 // below the next midnight: a time just short of midnight does not round up to it in a double.
 double labelJd(int64_t day, Extended msOfDay)
 {
-    const double jd = toDouble((static_cast<Extended>(day) - 0.5L) + msOfDay * kPerMs);
+    const double jd = toDouble((static_cast<Extended>(day) - 0.5) + msOfDay * kPerMs);
     const double next = static_cast<double>(day) + 0.5;
     return jd < next ? jd : towardZero(next);
 }

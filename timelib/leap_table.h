@@ -1,6 +1,8 @@
 // The process-wide leap-second table read from "leapsec.dat".
 #pragma once
 
+#include "timelib/extended.h"
+
 namespace timelib {
 
 inline constexpr int kLeapTableCapacity = 100;
@@ -24,7 +26,7 @@ struct LeapTable {
     long long entryDay[kLeapTableCapacity];
     // GPS time less UTC in days under entry i, as gpsToUtc takes it off a GPS-scale Julian date;
     // worked out with dayIndex for every entry.
-    long double gpsMinusUtcDays[kLeapTableCapacity];
+    Extended gpsMinusUtcDays[kLeapTableCapacity];
     int lastFound; // entry that lastEntryOfDay found last, where its next search starts
 };
 

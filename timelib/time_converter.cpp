@@ -105,7 +105,7 @@ void setFromJd(double jd, double fraction, UtcTime& u)
 double shuttleFraction(double jd)
 {
     if (!(jd >= 1.0 && jd < 2147483647.0)) {
-        const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5L);
+        const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5);
         return toDouble(static_cast<Extended>(jd) - n);
     }
     // From 1 on, jd + 0.5 is exact in extended precision: its noon is that of the integral part of

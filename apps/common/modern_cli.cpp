@@ -15,6 +15,7 @@
 #include "leap_summary.h"
 #include "notation_input.h"
 #include "result_writer.h"
+#include "timelib/extended.h"
 #include "timelib/leap_source.h"
 
 #ifndef TIMECONV_VERSION
@@ -369,6 +370,7 @@ void version(const Notation& notation)
 {
     const timelib::LeapStatus status = timelib::loadLeapTableNow();
     std::printf("%s (timeconv) %s\n", notation.program, TIMECONV_VERSION);
+    std::printf("extended precision: %s\n", timelib::kExtendedArithmetic);
     char table[PATH_MAX + 128];
     std::printf("leap second table: %s\n", describeLeapTable(status, table, sizeof table));
 }

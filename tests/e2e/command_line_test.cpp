@@ -249,7 +249,8 @@ TEST(CommandLine, HelpAndVersion)
         EXPECT_EQ(help.exitStatus, 0);
 
         const std::string tail = ", 28 entries, last step 2017-01-01: TAI-UTC 37 s\n";
-        const std::string first = std::string(p->name) + " (timeconv) " TIMECONV_VERSION "\n";
+        const std::string first = std::string(p->name) + " (timeconv) " TIMECONV_VERSION "\n"
+                                  "extended precision: " TIMECONV_EXTENDED_ARITHMETIC "\n";
         const RunResult builtIn = runCase(*p, {"--version"}, "", dir);
         EXPECT_EQ(builtIn.out, first + "leap second table: built-in" + tail);
         EXPECT_EQ(builtIn.exitStatus, 0);

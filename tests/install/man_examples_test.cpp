@@ -115,6 +115,16 @@ std::string withSourceTable(std::string command)
     return command;
 }
 
+// The pages show the default build's arithmetic; a build with the software type names that one.
+std::string asThisBuildPrints(std::string expected)
+{
+    const std::string shown = "extended precision: x87\n", built = "extended precision: " TIMECONV_EXTENDED_ARITHMETIC "\n";
+    for (std::size_t at = 0; (at = expected.find(shown, at)) != std::string::npos; at += built.size()) {
+        expected.replace(at, shown.size(), built);
+    }
+    return expected;
+}
+
 // Text with every run of digits as one 0.
 std::string digitsAsZero(const std::string& text)
 {
@@ -150,7 +160,7 @@ bool runSession(const std::string& where, const std::vector<Command>& commands, 
         if (endsWith(c.line, kVaries)) {
             EXPECT_EQ(digitsAsZero(r.out), digitsAsZero(c.expected)) << where << ": $ " << c.line << "\n" << r.out;
         } else {
-            EXPECT_EQ(r.out, c.expected) << where << ": $ " << c.line;
+            EXPECT_EQ(r.out, asThisBuildPrints(c.expected)) << where << ": $ " << c.line;
         }
         ranProgram = ranProgram || c.line.find(program) != std::string::npos;
     }

@@ -1,0 +1,16 @@
+#include "timelib/soft_extended.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace timelib::soft {
+
+void outOfRange(const char* operation)
+{
+    std::fprintf(stderr, "%s: extended precision: the result of a %s is beyond the range of the x87 format\n",
+                 program_invocation_short_name, operation);
+    std::abort();
+}
+
+} // namespace timelib::soft
