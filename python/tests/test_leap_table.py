@@ -18,7 +18,8 @@ STEP_2027 = " 2027 JAN  1 =JD 2461406.5  TAI-UTC=  38.0       S + (MJD - 41317.)
 def cli_table(cwd):
     out = subprocess.run([program("weekconv"), "--version"], capture_output=True, text=True, cwd=cwd,
                          stdin=subprocess.DEVNULL, timeout=60).stdout
-    return out.splitlines()[1].removeprefix("leap second table: ")
+    return next(line for line in out.splitlines() if line.startswith("leap second table: ")).removeprefix(
+        "leap second table: ")
 
 
 def test_default_is_the_published_table_as_the_command_line_names_it(scratch):

@@ -167,8 +167,8 @@ TEST(TableChoice, TheWorkingDirectorysTableComesBeforeTheInstalledOne)
     EXPECT_EQ(r.out, kToday);
     EXPECT_EQ(r.err, "");
     r = testsupport::runIn(dir.path(), {weekconv, "--version"}, "");
-    EXPECT_EQ(r.out, "weekconv (timeconv) " TIMECONV_VERSION "\nleap second table: " + installedTablePath(dir) +
-                         ", 28 entries, last step 2017-01-01: TAI-UTC 37 s\n");
+    EXPECT_EQ(r.out, "weekconv (timeconv) " TIMECONV_VERSION "\nextended precision: " TIMECONV_EXTENDED_ARITHMETIC
+                     "\nleap second table: " + installedTablePath(dir) + ", 28 entries, last step 2017-01-01: TAI-UTC 37 s\n");
 
     // With both, the working directory's.
     dir.write("leapsec.dat", joined({today.begin(), today.end() - 1}));
@@ -240,10 +240,10 @@ TEST(TableChoice, LeapTableOptionChoosesTheTable)
     EXPECT_EQ(r.out, kToday);
     EXPECT_EQ(r.err, "");
     r = testsupport::runIn(dir.path(), {WEEKCONV_PATH, "--leap-table", "mine.dat", "--version"}, "");
-    EXPECT_EQ(r.out, "weekconv (timeconv) " TIMECONV_VERSION
+    EXPECT_EQ(r.out, "weekconv (timeconv) " TIMECONV_VERSION "\nextended precision: " TIMECONV_EXTENDED_ARITHMETIC
                      "\nleap second table: mine.dat, 28 entries, last step 2017-01-01: TAI-UTC 37 s\n");
     r = testsupport::runIn(dir.path(), {WEEKCONV_PATH, "--leap-table", "builtin", "--version"}, "");
-    EXPECT_EQ(r.out, "weekconv (timeconv) " TIMECONV_VERSION
+    EXPECT_EQ(r.out, "weekconv (timeconv) " TIMECONV_VERSION "\nextended precision: " TIMECONV_EXTENDED_ARITHMETIC
                      "\nleap second table: built-in, 28 entries, last step 2017-01-01: TAI-UTC 37 s\n");
 
     // A table named that gives no table stops the run before anything is converted.
