@@ -80,6 +80,14 @@ if ! have apt-get; then
   exit 1
 fi
 
-echo "deps.sh: installing ${need[*]} ${optional[*]:-}" >&2
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" "${optional[@]}" </dev/null
+# apt-get's progress is kept in a log and shown only when it fails.
+packages="${need[*]}${optional[*]:+ ${optional[*]}}"
+echo "deps.sh: installing $packages" >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" "${optional[@]}"; } \
+  </dev/null >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "deps.sh: apt-get could not install $packages (its output is above)" >&2
+  exit 1
+fi

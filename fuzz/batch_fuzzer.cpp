@@ -98,11 +98,11 @@ std::vector<std::string> arguments(std::string_view section)
         if (cut == std::string_view::npos || args.size() == kMaxArguments) break;
         section.remove_prefix(cut + 1);
     }
-    // Whatever follows "--file" may be taken as the path (the run decides); so may the value of
-    // "--file=".
+    // Whatever follows "--file" or "--leap-table" may be taken as the path (the run decides); so may
+    // the value of "--file=" and "--leap-table=".
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i > 0 && args[i - 1] == "--file") keepInside(args[i]);
-        if (startsWith(args[i], "--file=")) keepInside(args[i]);
+        if (i > 0 && (args[i - 1] == "--file" || args[i - 1] == "--leap-table")) keepInside(args[i]);
+        if (startsWith(args[i], "--file=") || startsWith(args[i], "--leap-table=")) keepInside(args[i]);
     }
     return args;
 }

@@ -121,7 +121,7 @@ bool Scan::seconds(double& out, const Field& field)
     // decimal point: the programs never set a locale). It needs the number on its own.
     const std::size_t length = static_cast<std::size_t>(q - number);
     char copy[kMaxSecondsLength + 1];
-    if (length > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
+    if (length > kMaxSecondsLength) return refuse(Fault::beyondDouble, field);
     std::memcpy(copy, number, length);
     copy[length] = '\0';
     errno = 0;
@@ -142,7 +142,7 @@ bool Scan::seconds(double& out, const Field& field)
             for (d = fracBegin; d != fracEnd && *d == '0'; ++d)
                 --magnitude;
         }
-        if (magnitude + exponent > 0) return refuse(Fault::outOfRange, field);
+        if (magnitude + exponent > 0) return refuse(Fault::beyondDouble, field);
         value = *number == '-' ? -0.0 : 0.0;
     } else if (!parsedAll) {
         return refuse(Fault::notNumber, field); // not reached: the grammar above is strtod's own

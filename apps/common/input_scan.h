@@ -27,7 +27,8 @@ enum class Fault : unsigned char {
     notDecimal, // a hexadecimal number, nan or inf
     beyond32,   // an integer beyond the 32-bit range
     trailing,   // text after the last field
-    outOfRange, // an instant outside the supported range, or seconds beyond the range of a double
+    outOfRange, // an instant outside the supported range
+    beyondDouble, // seconds beyond the range of a double
     noNotation, // a form that fits no notation
     bareNumber, // a number alone, which fits several notations
     bareWeek,   // a week and seconds with blanks between, which fits several notations

@@ -250,6 +250,13 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
     writer_.write(input, n);
 }
 
+// Whether [begin, end) starts with the UTF-8 byte-order mark, which some editors put at the start
+// of a file; it is no part of the first line.
+bool startsWithByteOrderMark(const char* begin, const char* end)
+{
+    return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0;
+}
+
 void Run::lines(int fd, const char* path)
 {
     constexpr std::size_t kKeep = kMaxInputLength + 2; // enough of a line to tell that it is too long
@@ -269,7 +276,8 @@ void Run::lines(int fd, const char* path)
         if (newline == nullptr && !eof) {
             if (skipping) {
                 begin = end = base;
-            } else if (static_cast<std::size_t>(end - begin) >= kKeep) {
+            } else if (static_cast<std::size_t>(end - begin) >=
+                       kKeep + (line == 0 && startsWithByteOrderMark(begin, end) ? 3 : 0)) {
                 ++line;
                 refuse(path, line, std::string_view(begin, 65), kTooLong);
                 skipping = true;
@@ -304,6 +312,7 @@ void Run::lines(int fd, const char* path)
             ++line;
             char* b = begin;
             char* e = lineEnd;
+            if (line == 1 && startsWithByteOrderMark(b, e)) b += 3;
             if (e != b && e[-1] == '\r') --e;
             while (b != e && isBlank(*b))
                 ++b;

@@ -389,6 +389,9 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
     case Fault::outOfRange:
         parts[0] = "is outside the supported range, Julian dates 4 to 536800000";
         break;
+    case Fault::beyondDouble:
+        parts[0] = "has ", parts[1] = indefinite, parts[2] = " beyond the range of a double";
+        break;
     case Fault::noNotation:
         parts[0] = "fits no notation of the inputs";
         break;

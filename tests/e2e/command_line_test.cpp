@@ -122,7 +122,7 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "weekconv: argument 7: \"2450/nan\" has seconds that are not a decimal number\n"
          "weekconv: argument 8: \"2450/-inf\" has seconds that are not a decimal number\n"
          "weekconv: argument 9: \"99999999999/0\" has a week beyond the 32-bit range\n"
-         "weekconv: argument 10: \"2450/1e400\" is outside the supported range, Julian dates 4 to 536800000\n"
+         "weekconv: argument 10: \"2450/1e400\" has seconds beyond the range of a double\n"
          "weekconv: argument 11: \"2450/1e-400x\" has text after the seconds\n"
          "weekconv: argument 12: \"2450 /0\" needs \"/\" after the week\n"
          "weekconv: argument 13: \"2450/\" ends before the seconds\n"

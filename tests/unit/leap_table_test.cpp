@@ -203,6 +203,9 @@ struct FileCase {
     std::string reports; // as in ReadResult
 };
 
+// gtest names a failing case by this.
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string k1972 = " 1972 JAN  1 =JD 2441317.5  TAI-UTC=  10.0       S + (MJD - 41317.) X 0.0      S\n";
 const std::string k1999 = " 1999 JAN  1 =JD 2451179.5  TAI-UTC=  32.0       S + (MJD - 41317.) X 0.0      S\n";
 const std::pair<double, double> e1972{2441317.5, 10.0}, e1999{2451179.5, 32.0};
