@@ -5,7 +5,8 @@
 #                          dpkg-dev, groff-base, man-db, python3; for the Python package Debian's
 #                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
-#                          python3-setuptools and python3-venv (its pip install test); lintian too
+#                          python3-setuptools, python3-wheel and python3-venv (its pip install
+#                          test); lintian too
 #                          when run as root (without it the lintian test is skipped);
 #   bash ci/deps.sh --ci   also lintian, and what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind.
@@ -54,6 +55,7 @@ have_module numpy || need+=(python3-numpy)
 have_module pytest || need+=(python3-pytest)
 have_module erfa || need+=(python3-erfa)
 have_module setuptools || need+=(python3-setuptools)
+have_module wheel || need+=(python3-wheel)
 have_module ensurepip || need+=(python3-venv)
 if $ci; then
   have lintian || need+=(lintian)
