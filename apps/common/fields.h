@@ -91,8 +91,10 @@ public:
     // (with up to 8 bytes stored past that end). The input field is the input's text as it is.
     char* format(char* p, FieldId id, std::string_view input, const timelib::Notations& n);
 
-private:
+    // The text of a gps_minus_utc value and its length.
     const char* offsetText(double offset, std::size_t& length);
+
+private:
     double lastOffset_;
     char offsetText_[32];
     std::size_t offsetLength_;

@@ -79,44 +79,55 @@ bool Scan::integer(int& out, const Field& field)
     return true;
 }
 
-bool Scan::seconds(double& out, const Field& field)
+bool Scan::decimalParts(DecimalParts& d, const Field& field)
 {
-    if (p == end_) return refuse(Fault::missing, field);
-    if (shortDecimal(out)) return true;
     const char* q = p;
-    const char* number = p; // std::from_chars takes a minus sign, not a plus
-    if (*q == '+' || *q == '-') {
-        if (*q == '+') number = q + 1;
-        ++q;
+    if (*q == '+' || *q == '-') ++q;
+    d.intBegin = q;
+    d.intEnd = digitsEnd(q, end_);
+    d.fracBegin = d.intEnd;
+    d.fracEnd = d.intEnd;
+    if (d.intEnd != end_ && *d.intEnd == '.') {
+        d.fracBegin = d.intEnd + 1;
+        d.fracEnd = digitsEnd(d.fracBegin, end_);
     }
-    const char* intBegin = q;
-    const char* intEnd = digitsEnd(q, end_);
-    const char* fracBegin = intEnd;
-    const char* fracEnd = intEnd;
-    if (intEnd != end_ && *intEnd == '.') {
-        fracBegin = intEnd + 1;
-        fracEnd = digitsEnd(fracBegin, end_);
-    }
-    if (intEnd == intBegin && fracEnd == fracBegin)
+    if (d.intEnd == d.intBegin && d.fracEnd == d.fracBegin)
         return refuse(startsNonDecimal(p, end_) ? Fault::notDecimal : Fault::notNumber, field);
-    if (intEnd - intBegin == 1 && *intBegin == '0' && fracEnd == intEnd && intEnd != end_ &&
-        (*intEnd == 'x' || *intEnd == 'X'))
+    if (d.intEnd - d.intBegin == 1 && *d.intBegin == '0' && d.fracEnd == d.intEnd && d.intEnd != end_ &&
+        (*d.intEnd == 'x' || *d.intEnd == 'X'))
         return refuse(Fault::notDecimal, field);
-    q = fracEnd;
+    q = d.fracEnd;
     // The exponent, when digits follow the e (a bare "e" is text after the number).
-    std::int64_t exponent = 0;
+    d.exponent = 0;
     if (q != end_ && (*q == 'e' || *q == 'E')) {
         const char* e = q + 1;
         const bool negativeExponent = e != end_ && *e == '-';
         if (e != end_ && (*e == '+' || *e == '-')) ++e;
         if (e != end_ && isDigit(*e)) {
             for (; e != end_ && isDigit(*e); ++e) {
-                if (exponent < 100000000) exponent = exponent * 10 + (*e - '0');
+                if (d.exponent < 100000000) d.exponent = d.exponent * 10 + (*e - '0');
             }
-            if (negativeExponent) exponent = -exponent;
+            if (negativeExponent) d.exponent = -d.exponent;
             q = e;
         }
     }
+    d.end = q;
+    return true;
+}
+
+bool Scan::seconds(double& out, const Field& field)
+{
+    if (p == end_) return refuse(Fault::missing, field);
+    if (shortDecimal(out)) return true;
+    DecimalParts d;
+    if (!decimalParts(d, field)) return false;
+    const char* number = *p == '+' ? p + 1 : p; // std::from_chars takes a minus sign, not a plus
+    const char* const intBegin = d.intBegin;
+    const char* const intEnd = d.intEnd;
+    const char* const fracBegin = d.fracBegin;
+    const char* const fracEnd = d.fracEnd;
+    const std::int64_t exponent = d.exponent;
+    const char* const q = d.end;
     // The grammar above is strtod's decimal one; strtod reads the nearest double (the C locale's
     // decimal point: the programs never set a locale). It needs the number on its own.
     const std::size_t length = static_cast<std::size_t>(q - number);
@@ -155,38 +166,51 @@ bool Scan::seconds(double& out, const Field& field)
 bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field)
 {
     if (p == end_) return refuse(Fault::missing, field);
-    const char* q = p;
-    const bool negative = *q == '-';
-    if (*q == '+' || *q == '-') ++q;
-    const char* intBegin = q;
-    const char* intEnd = digitsEnd(q, end_);
-    const char* fracBegin = intEnd;
-    const char* fracEnd = intEnd;
-    if (intEnd != end_ && *intEnd == '.') {
-        fracBegin = intEnd + 1;
-        fracEnd = digitsEnd(fracBegin, end_);
-    }
-    if (intEnd == intBegin && fracEnd == fracBegin)
-        return refuse(startsNonDecimal(p, end_) ? Fault::notDecimal : Fault::notNumber, field);
-    if (intEnd - intBegin == 1 && *intBegin == '0' && fracEnd == intEnd && intEnd != end_ &&
-        (*intEnd == 'x' || *intEnd == 'X'))
-        return refuse(Fault::notDecimal, field);
-    q = fracEnd;
-    std::int64_t exponent = 0;
-    if (q != end_ && (*q == 'e' || *q == 'E')) {
-        const char* e = q + 1;
-        const bool negativeExponent = e != end_ && *e == '-';
-        if (e != end_ && (*e == '+' || *e == '-')) ++e;
-        if (e != end_ && isDigit(*e)) {
-            for (; e != end_ && isDigit(*e); ++e) {
-                if (exponent < 100000000) exponent = exponent * 10 + (*e - '0');
-            }
-            if (negativeExponent) exponent = -exponent;
-            q = e;
-        }
-    }
+    const bool negative = *p == '-';
+    DecimalParts parts;
+    if (!decimalParts(parts, field)) return false;
+    const char* const intBegin = parts.intBegin;
+    const char* const intEnd = parts.intEnd;
+    const char* const fracBegin = parts.fracBegin;
+    const char* const fracEnd = parts.fracEnd;
+    const std::int64_t exponent = parts.exponent;
+    const char* const q = parts.end;
     if (static_cast<std::size_t>(q - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
 
+    // Up to 18 digits and no exponent, as most inputs are: the value as an integer count of units of
+    // the last digit, times the multiplier, divided once with its remainder.
+    const std::int64_t fractionDigits = fracEnd - fracBegin;
+    if (q == fracEnd && (intEnd - intBegin) + fractionDigits <= 18) {
+        std::uint64_t m = 0;
+        for (const char* c = intBegin; c != intEnd; ++c)
+            m = m * 10 + static_cast<unsigned>(*c - '0');
+        for (const char* c = fracBegin; c != fracEnd; ++c)
+            m = m * 10 + static_cast<unsigned>(*c - '0');
+        unsigned __int128 v = static_cast<unsigned __int128>(m) * multiplier;
+        std::int64_t scale = shift - fractionDigits; // v times 10^scale
+        for (; scale > 0; --scale)
+            v *= 10;
+        unsigned __int128 divisor = 1;
+        for (; scale < 0; ++scale)
+            divisor *= 10;
+        unsigned __int128 whole = v / divisor;
+        const unsigned __int128 remainder = v % divisor;
+        if (whole < static_cast<unsigned __int128>(1000000000000000000u)) {
+            const bool up = 2 * remainder > divisor || (2 * remainder == divisor && (whole & 1) != 0);
+            // remainder and divisor < 10^18: exact in the 64-bit significand.
+            timelib::Extended r = static_cast<timelib::Extended>(static_cast<std::uint64_t>(remainder)) /
+                                  static_cast<timelib::Extended>(static_cast<std::uint64_t>(divisor));
+            if (up) {
+                ++whole;
+                r = r - 1;
+            }
+            const std::int64_t w = static_cast<std::int64_t>(whole);
+            out = negative ? -w : w;
+            rest = negative ? -r : r;
+            p = q;
+            return true;
+        }
+    }
     // The significant digits, the most significant first, and the place of the decimal point: the
     // number is 0.d[0]d[1]... times 10^point, then times the multiplier and 10^shift.
     unsigned char d[kMaxSecondsLength + 8];

@@ -97,6 +97,14 @@ public:
     const char* p;
 
 private:
+    // The parts of a decimal number at p, in the grammar of seconds(): the digits before and after
+    // the point, the exponent and the end; nothing consumed.
+    struct DecimalParts {
+        const char *intBegin, *intEnd, *fracBegin, *fracEnd, *end;
+        std::int64_t exponent;
+    };
+    bool decimalParts(DecimalParts& d, const Field& field);
+
     // The seconds as a plain decimal of at most 15 digits (no exponent), read by one exact division;
     // false, consuming nothing, for any other text, which the general path then reads.
     bool shortDecimal(double& out);

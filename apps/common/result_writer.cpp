@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "decimal_text.h"
+#include "field_text.h"
 #include "fields.h"
 
 namespace cli {
@@ -84,6 +85,46 @@ char* csvString(char* p, std::string_view s)
 ResultWriter::ResultWriter(Format format, std::FILE* out, const FieldList& fields)
     : format_(format), out_(out), fields_(fields), buffer_(gBuffer), end_(buffer_)
 {
+    static_assert(static_cast<int>(FieldId::input) == 0, "the input first");
+    allInOrder_ = fields_.count == kFieldCount;
+    for (std::size_t i = 0; i < fields_.count; ++i)
+        allInOrder_ = allInOrder_ && fields_.ids[i] == static_cast<FieldId>(i);
+    // What comes before and after each field's text, worked out once: the comma, the JSON key and
+    // the quotes of a string, or the padded text label and the line end; the row's end after the last.
+    for (std::size_t i = 0; i < fields_.count; ++i) {
+        const FieldInfo& info = fieldInfo(fields_.ids[i]);
+        const std::size_t length = std::strlen(info.name);
+        const bool quoted = format_ == Format::json && info.kind == FieldKind::text && fields_.ids[i] != FieldId::input;
+        char* lead = lead_[i].text;
+        char* at = lead;
+        switch (format_) {
+        case Format::csv:
+            if (i != 0) *at++ = ',';
+            break;
+        case Format::json:
+            *at++ = i == 0 ? '{' : ',';
+            *at++ = '"';
+            at = text(at, info.name, length);
+            *at++ = '"';
+            *at++ = ':';
+            if (quoted) *at++ = '"';
+            break;
+        case Format::text:
+            std::memset(at, ' ', kLabelWidth);
+            std::memcpy(at, info.name, length);
+            at[length] = ':';
+            at += length + 1 < kLabelWidth ? kLabelWidth : length + 2;
+            break;
+        }
+        lead_[i].length = static_cast<unsigned char>(at - lead);
+        char* trail = trail_[i].text;
+        at = trail;
+        if (quoted) *at++ = '"';
+        if (format_ == Format::text) *at++ = '\n';
+        if (i + 1 == fields_.count && format_ == Format::json) *at++ = '}';
+        if (i + 1 == fields_.count && format_ != Format::text) *at++ = '\n';
+        trail_[i].length = static_cast<unsigned char>(at - trail);
+    }
     if (format_ == Format::csv) {
         for (std::size_t i = 0; i < fields_.count; ++i) {
             if (i != 0) *end_++ = ',';
@@ -114,55 +155,43 @@ void ResultWriter::write(std::string_view input, const timelib::Notations& n)
     ++rows_;
 }
 
-char* ResultWriter::row(char* p, std::string_view input, const timelib::Notations& n)
+namespace {
+
+char* piece(char* p, const ResultWriter::Piece& piece)
+{
+    std::memcpy(p, piece.text, sizeof piece.text); // the room is there; only piece.length counts
+    return p + piece.length;
+}
+
+} // namespace
+
+char* ResultWriter::input(char* p, std::string_view input) const
+{
+    if (format_ == Format::json) return jsonString(p, input);
+    if (format_ == Format::csv) return csvString(p, input);
+    return text(p, input.data(), input.size());
+}
+
+template <std::size_t... I>
+char* ResultWriter::allFields(char* p, std::string_view in, const timelib::Notations& n, std::index_sequence<I...>)
+{
+    p = piece(p, lead_[0]);
+    p = piece(input(p, in), trail_[0]);
+    ((p = piece(fieldtext::field<static_cast<FieldId>(I + 1)>(piece(p, lead_[I + 1]), n, formatter_), trail_[I + 1])), ...);
+    return p;
+}
+
+char* ResultWriter::row(char* p, std::string_view in, const timelib::Notations& n)
 {
     if (format_ == Format::text && rows_ != 0) *p++ = '\n';
-    if (format_ == Format::json) *p++ = '{';
+    // Every field in its order, as most runs write them: each field's code inlined in one row.
+    if (allInOrder_) return allFields(p, in, n, std::make_index_sequence<kFieldCount - 1>());
     for (std::size_t i = 0; i < fields_.count; ++i) {
         const FieldId id = fields_.ids[i];
-        const FieldInfo& info = fieldInfo(id);
-        switch (format_) {
-        case Format::csv:
-            if (i != 0) *p++ = ',';
-            break;
-        case Format::json: {
-            if (i != 0) *p++ = ',';
-            *p++ = '"';
-            const std::size_t length = std::strlen(info.name);
-            p = text(p, info.name, length);
-            *p++ = '"';
-            *p++ = ':';
-            break;
-        }
-        case Format::text: {
-            // The name and a colon, padded with blanks to one width.
-            const std::size_t length = std::strlen(info.name);
-            std::memcpy(p, "                  ", kLabelWidth);
-            std::memcpy(p, info.name, length);
-            p[length] = ':';
-            p += length + 1 < kLabelWidth ? kLabelWidth : length + 2;
-            break;
-        }
-        }
-        if (id == FieldId::input) {
-            if (format_ == Format::json) {
-                p = jsonString(p, input);
-            } else if (format_ == Format::csv) {
-                p = csvString(p, input);
-            } else {
-                p = text(p, input.data(), input.size());
-            }
-        } else if (format_ == Format::json && info.kind == FieldKind::text) {
-            *p++ = '"';
-            p = formatter_.format(p, id, input, n);
-            *p++ = '"';
-        } else {
-            p = formatter_.format(p, id, input, n);
-        }
-        if (format_ == Format::text) *p++ = '\n';
+        p = piece(p, lead_[i]);
+        p = id == FieldId::input ? input(p, in) : fieldtext::any(p, id, n, formatter_);
+        p = piece(p, trail_[i]);
     }
-    if (format_ == Format::json) *p++ = '}';
-    if (format_ != Format::text) *p++ = '\n';
     return p;
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "fields.h"
 #include "timelib/instant.h"
@@ -41,6 +42,20 @@ private:
     std::FILE* out_;
     FieldList fields_;
     FieldFormatter formatter_;
+public:
+    // The text before and after each chosen field's own.
+    struct Piece {
+        char text[32];
+        unsigned char length;
+    };
+
+private:
+    char* input(char* p, std::string_view input) const;
+    template <std::size_t... I>
+    char* allFields(char* p, std::string_view input, const timelib::Notations& n, std::index_sequence<I...>);
+    bool allInOrder_ = false;
+    Piece lead_[kFieldCount];
+    Piece trail_[kFieldCount];
     char* buffer_;
     char* end_;
     std::size_t rows_ = 0;

@@ -1,6 +1,6 @@
 // The command line's own readers and writers of numbers against the C and C++ libraries: the short
-// decimal path of the seconds against std::from_chars, bit for bit, and the decimal writers against
-// printf, digit for digit.
+// decimal path of the seconds against std::from_chars, bit for bit, the exact decimal reading's
+// short path against its digit-by-digit path, and the decimal writers against printf, digit for digit.
 #include <charconv>
 #include <cinttypes>
 #include <cstdint>
@@ -148,6 +148,41 @@ TEST(DecimalText, IntegersAndFixedPointAsPrintf)
     for (int i = 0; i < 1000000; ++i) {
         const int shift = static_cast<int>(rng() % 63);
         check(static_cast<std::int64_t>(rng() >> (shift + 1)) * (rng() % 2 ? 1 : -1));
+    }
+}
+
+// Scan::exact reads a decimal of up to 18 digits without an exponent by one division; any other by
+// its digits one at a time. The two give the same count and rest: the same decimals with "e0"
+// after them take the digit path.
+TEST(ExactText, ShortDecimalsGiveWhatTheDigitPathGives)
+{
+    const cli::Field field{"seconds", "seconds"};
+    auto read = [&](const std::string& text, unsigned multiplier, int shift, std::int64_t& ms, timelib::Extended& rest) {
+        cli::Refusal why;
+        cli::Scan s(text.data(), text.data() + text.size(), why);
+        return s.exact(ms, rest, multiplier, shift, field) && s.atEnd();
+    };
+    std::mt19937_64 rng(29);
+    for (int i = 0; i < 300000; ++i) {
+        const int intDigits = static_cast<int>(rng() % 12), fracDigits = static_cast<int>(rng() % (19 - intDigits));
+        std::string text = rng() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < intDigits; ++d)
+            text += static_cast<char>('0' + rng() % 10);
+        if (fracDigits != 0 || intDigits == 0) text += '.';
+        for (int d = 0; d < fracDigits; ++d)
+            text += static_cast<char>('0' + (rng() % 3 == 0 ? 5 : rng() % 10)); // many ties
+        if (intDigits == 0 && fracDigits == 0) text += '5';
+        const bool days = rng() % 2 == 0;
+        const unsigned multiplier = days ? 864 : 1;
+        const int shift = days ? 5 : 3;
+        std::int64_t fastMs = 0, slowMs = 0;
+        timelib::Extended fastRest = 0, slowRest = 0;
+        const bool fast = read(text, multiplier, shift, fastMs, fastRest);
+        const bool slow = read(text + "e0", multiplier, shift, slowMs, slowRest);
+        ASSERT_EQ(fast, slow) << text;
+        ASSERT_EQ(fastMs, slowMs) << text;
+        ASSERT_TRUE(fastRest == slowRest) << text << ": " << static_cast<double>(fastRest) << " "
+                                          << static_cast<double>(slowRest);
     }
 }
 
