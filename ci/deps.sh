@@ -6,8 +6,9 @@
 #                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
-#                          test); lintian too
-#                          when run as root (without it the lintian test is skipped);
+#                          test); when run as root also lintian, and emscripten, chromium and
+#                          nodejs for the web page and its browser test (without them those tests
+#                          are skipped);
 #   bash ci/deps.sh --ci   also lintian, and what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind.
 # As root it installs what is missing with apt-get; otherwise it stops with one line naming the
@@ -65,10 +66,14 @@ if $ci; then
 else
   have lintian || optional+=(lintian)
 fi
+# The web page is built with emscripten and tested in headless Chromium driven by node.
+have emcmake || optional+=(emscripten)
+have chromium || optional+=(chromium)
+have node || optional+=(nodejs)
 
 if ((${#need[@]} == 0)) && { ((${#optional[@]} == 0)) || [ "$(id -u)" -ne 0 ]; }; then
   if ((${#optional[@]})); then
-    echo "deps.sh: lintian is not installed, so the lintian test will be skipped (apt-get install lintian)" >&2
+    echo "deps.sh: ${optional[*]} not installed, so the tests that need them will be skipped (apt-get install ${optional[*]})" >&2
   fi
   exit 0
 fi

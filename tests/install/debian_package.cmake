@@ -7,6 +7,7 @@
 # type, lower case), READELF, GZIP,
 # HEADERS (comma-separated), CONSUMER_DIR, CXX_COMPILER, GENERATOR, BINDIR, LIBDIR, INCLUDEDIR,
 # MANDIR, DATADIR; PYTHON (whether the build has the Python package), PYTHON_EXECUTABLE, PYTHON_DIR.
+# WEB_FILES (comma-separated): the files of the web page, when it is built, which timeconv carries.
 cmake_minimum_required(VERSION 3.25)
 string(RANDOM LENGTH 10 tag)
 set(work ${WORK_BASE}/debian-package-${tag})
@@ -62,6 +63,11 @@ set(timeconv_files ${programs}
   ${MANDIR}/man1/weekconv.1.gz ${MANDIR}/man1/dateconv.1.gz ${MANDIR}/man1/doyconv.1.gz
   ${DATADIR}/timeconv/leapsec.dat
   ${DATADIR}/doc/timeconv/copyright ${DATADIR}/doc/timeconv/changelog.Debian.gz)
+if(WEB_FILES)
+  string(REPLACE "," ";" web_files "${WEB_FILES}")
+  list(TRANSFORM web_files PREPEND ${DATADIR}/timeconv/web/)
+  list(APPEND timeconv_files ${web_files})
+endif()
 set(dev_files ${LIBDIR}/libtimelib.a ${headers}
   ${LIBDIR}/cmake/timelib/timelibConfig.cmake ${LIBDIR}/cmake/timelib/timelibConfigVersion.cmake
   ${LIBDIR}/cmake/timelib/timelibTargets.cmake ${LIBDIR}/cmake/timelib/timelibTargets-${CONFIG}.cmake

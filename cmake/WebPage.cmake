@@ -1,0 +1,46 @@
+# The web page (web/), built with emscripten in a build tree of its own inside this one, so that the
+# tests can open it and the timeconv package can carry it in share/timeconv/web:
+#   TIMECONV_BUILD_WEB  AUTO (the default): when emcmake is found; ON: insist on it; OFF: no page.
+# Sets TIMECONV_WEB (whether the page is built), TIMECONV_WEB_DIR (its folder) and
+# TIMECONV_WEB_FILES (the names of its files). On its own the page builds with
+#   emcmake cmake -S . -B build-web && cmake --build build-web      (the folder build-web/web)
+set(TIMECONV_BUILD_WEB AUTO CACHE STRING "Build the web page with emscripten: AUTO (when emcmake is found), ON or OFF")
+set_property(CACHE TIMECONV_BUILD_WEB PROPERTY STRINGS AUTO ON OFF)
+find_program(TIMECONV_EMCMAKE emcmake)
+mark_as_advanced(TIMECONV_EMCMAKE)
+
+string(TOUPPER "${TIMECONV_BUILD_WEB}" web_wanted)
+set(TIMECONV_WEB OFF)
+if(web_wanted STREQUAL "AUTO")
+  if(TIMECONV_EMCMAKE)
+    set(TIMECONV_WEB ON)
+  else()
+    message(STATUS "emscripten not found: building without the web page (apt-get install emscripten)")
+  endif()
+elseif(TIMECONV_BUILD_WEB)
+  if(NOT TIMECONV_EMCMAKE)
+    message(FATAL_ERROR "TIMECONV_BUILD_WEB is ON but emcmake is not found (apt-get install emscripten)")
+  endif()
+  set(TIMECONV_WEB ON)
+endif()
+
+set(TIMECONV_WEB_FILES index.html page.css page.js timeconv.js)
+if(TIMECONV_WEB)
+  set(web_tree ${PROJECT_BINARY_DIR}/web-page)
+  set(TIMECONV_WEB_DIR ${web_tree}/web)
+  # Debian's emscripten finds its JavaScript modules (acorn) only through NODE_PATH with a newer Node.
+  set(web_env ${CMAKE_COMMAND} -E env)
+  if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs)
+    list(APPEND web_env NODE_PATH=/usr/share/nodejs)
+  endif()
+  add_custom_command(OUTPUT ${web_tree}/CMakeCache.txt
+    COMMAND ${web_env} ${TIMECONV_EMCMAKE} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${web_tree}
+            -DCMAKE_BUILD_TYPE=Release -DTIMECONV_BUILD_TESTS=OFF
+    COMMENT "Configuring the web page's build with emscripten" VERBATIM)
+  add_custom_target(web_page ALL
+    COMMAND ${web_env} ${CMAKE_COMMAND} --build ${web_tree}
+    DEPENDS ${web_tree}/CMakeCache.txt
+    BYPRODUCTS ${TIMECONV_WEB_DIR}/index.html
+    COMMENT "Building the web page with emscripten" VERBATIM)
+  install(DIRECTORY ${TIMECONV_WEB_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/timeconv/web COMPONENT programs)
+endif()

@@ -1,0 +1,382 @@
+// The web page in a real browser: headless Chromium, driven over its DevTools protocol, types
+// inputs into the page and reads every field back; each must be the text that the command line's
+// CSV gives for the same input, each refusal the command line's reason. Fails on any console error
+// and on any request outside the page's folder. Saves screenshots at 360x800 and 1280x800 and
+// checks that nothing overflows horizontally; times 1,000 conversions and prints the figure.
+//
+// node page_test.mjs --page DIR --chromium PATH --leap-table FILE --artifacts DIR
+//                    --weekconv PATH --dateconv PATH --doyconv PATH [--timeconv PATH]
+import { spawnSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { launch } from './cdp.mjs';
+
+const options = {};
+for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const required of ['page', 'chromium', 'leap-table', 'artifacts', 'weekconv', 'dateconv', 'doyconv']) {
+  if (!options[required]) {
+    console.error(`page_test: --${required} is missing`);
+    process.exit(2);
+  }
+}
+const pageDir = resolve(options.page);
+mkdirSync(options.artifacts, { recursive: true });
+
+const failures = [];
+const fail = (text) => { failures.push(text); if (failures.length <= 40) console.error('FAIL: ' + text); };
+
+// --- the folder: these files and no others, at most 300 kB, 100 kB compressed with gzip
+
+if (options.files) {
+  const expected = options.files.split(',').sort();
+  const present = readdirSync(pageDir).sort();
+  if (JSON.stringify(present) !== JSON.stringify(expected)) fail(`the page's folder holds ${present}, expected ${expected}`);
+  let bytes = 0, gzipped = 0;
+  for (const name of present) {
+    const data = readFileSync(join(pageDir, name));
+    bytes += data.length;
+    gzipped += gzipSync(data, { level: 9 }).length;
+  }
+  console.log(`page_test: the page's ${present.length} files: ${bytes} bytes, ${gzipped} bytes with gzip -9`);
+  if (bytes > 300 * 1024) fail(`the page's files take ${bytes} bytes, more than 300 kB`);
+  if (gzipped > 100 * 1024) fail(`the page's files take ${gzipped} bytes compressed, more than 100 kB`);
+}
+
+// --- the inputs
+
+const pad = (n, w = 2) => String(n).padStart(w, '0');
+const DAY = 86400000;
+// UTC calendar date of a count of days since 1970-01-01 (the test's own arithmetic, not the page's).
+function civil(days) {
+  const d = new Date(days * DAY);
+  return { y: d.getUTCFullYear(), m: d.getUTCMonth() + 1, d: d.getUTCDate() };
+}
+const daysOf = (y, m, d) => Date.UTC(y, m - 1, d) / DAY;
+const dayOfYear = (y, m, d) => daysOf(y, m, d) - daysOf(y, 1, 1) + 1;
+const GPS_EPOCH_DAYS = daysOf(1980, 1, 6);
+
+// The steps of TAI-UTC from the shipped table: the date of each and the value from then on.
+const MONTHS = { JAN: 1, FEB: 2, MAR: 3, APR: 4, MAY: 5, JUN: 6, JUL: 7, AUG: 8, SEP: 9, OCT: 10, NOV: 11, DEC: 12 };
+const steps = readFileSync(options['leap-table'], 'utf8').split('\n').filter((l) => l.trim()).map((line) => {
+  const m = /^\s*(\d+)\s+([A-Z]{3})\s+(\d+)\s.*TAI-UTC=\s*([0-9.]+)/.exec(line);
+  return { y: +m[1], m: MONTHS[m[2]], d: +m[3], offset: +m[4] };
+});
+
+// Each case: the text typed, the notation chosen ('' for the page's own detection) and the program
+// of the command line that reads it.
+const cases = [];
+const add = (program, text, from = '') => cases.push({ program, text, from });
+const FROM = { weekconv: 'gps-week', dateconv: 'utc', doyconv: 'doy' };
+
+// GPS week and seconds of a GPS count of milliseconds since the GPS epoch.
+function weekText(ms) {
+  const week = Math.floor(ms / (7 * DAY));
+  const rest = ms - week * 7 * DAY;
+  return `${week}/${(rest / 1000).toFixed(3)}`;
+}
+
+for (let i = 1; i < steps.length; ++i) {
+  const s = steps[i];
+  const prev = civil(daysOf(s.y, s.m, s.d) - 1);
+  const before = `${prev.y}/${pad(prev.m)}/${pad(prev.d)}`;
+  const iso = `${prev.y}-${pad(prev.m)}-${pad(prev.d)}`;
+  const step = s.offset - steps[i - 1].offset; // +1 for every step since 1972
+  for (const t of ['23:59:59.500', '23:59:59.999', '23:59:60', '23:59:60.5', '23:59:60.999', '23:59:60.9996'])
+    add('dateconv', `${before} ${t}`);
+  add('dateconv', `${iso}T23:59:60.250Z`);
+  add('dateconv', `${s.y}/${pad(s.m)}/${pad(s.d)} 00:00:00`);
+  add('doyconv', `${prev.y}:${dayOfYear(prev.y, prev.m, prev.d)}:23:59:60.750`);
+  // GPS time of the step's midnight: the days since the epoch plus GPS-UTC after the step.
+  const midnight = (daysOf(s.y, s.m, s.d) - GPS_EPOCH_DAYS) * DAY + (s.offset - 19) * 1000;
+  for (const delta of [-1500, -1000 * step, -1000 * step + 1, -1, 0, 500])
+    add('weekconv', weekText(midnight + delta));
+}
+
+// The 10-bit week's rollovers, the GPS epoch, the week's ends and carries.
+for (const text of ['0/0', '-1/604800', '0/-0.001', '1023/604799.999', '1024/0', '2047/604799.9995', '2048/0',
+  '2450/286218', '2449/891018', '2451/-318582', '0/0.0625', '2450/604799.9996', '1930/17.5', '1042/345678.25',
+  '1356/14', '1356/13.999', '1024/-19', '-52/0', '-1000/0', ' 2450/286218 ', '2450/2.86218e5', '2450/.5', '+2450/7'])
+  add('weekconv', text);
+for (const text of ['1999/08/21 23:59:47', '1999-08-22T00:00:00Z', '2019/04/06 23:59:42', '2019-04-07T00:00:00z',
+  '2006/01/01 00:00:00', '2026/12/23 07:30:00', '2026-12-23T07:30:00Z', '2026-12-23 07:30:00.25', '2026/12/23T07:30:00',
+  '2026/02/30 12:00:00', '2026/13/01 00:00:00', '2026/12/31 23:59:60.5', '2026/12/31 24:00:00', '2026/01/00 -1:-1:-1',
+  '1961/01/01 00:00:00', '1963/10/31 23:59:60.05', '1968/01/31 23:59:59.95', '1972/01/01 00:00:00',
+  '1980/01/06 00:00:00', '2016/12/31 23:59:60.5z', '1970/01/01 00:00:00', '1600/02/29 12:00:00',
+  '-4713/11/30 12:00:00', '-4713/11/30 11:59:59', '-4713/11/29 12:00:00', '1464973/1/1 00:00:00',
+  '1465000/1/1 00:00:00', '1500000/01/01 00:00:00'])
+  add('dateconv', text);
+for (const text of ['2026:357:07:30:00', '2016:366:23:59:60.5', '2017:0:00:00:00', '2026:400:00:00:00',
+  '2024:366:12:00:00', '1980:6:00:00:19', '2000:1:0:0:0.0005'])
+  add('doyconv', text);
+// The ends of the supported range in weeks.
+for (const text of ['-349177/0', '-349178/0', '-349177/-1', '76335316/432018', '76340000/0', '2147483647/0'])
+  add('weekconv', text);
+
+// Refusals, in each notation.
+for (const text of ['2450/286218x', '2450/0,5', '0x10/5', 'nan/3', '2450', '2450/', '/5', '2450/inf', '99999999999/0',
+  '2450/1e400', 'x', '2450//5', '2450/5 5', '1'.repeat(257)])
+  add('weekconv', text, 'gps-week');
+for (const text of ['2026-12-23T07:30:00+01:00', '2026/12/23', '2026/12/23 07:30', '2026-12-23X07:30:00', '2026/12/23 07:30:00x',
+  '-2026-12-23T07:30:00', '2026-12-23T+7:30:00', '2026/12/23 7:30:0x5', '2026/12/99999999999 00:00:00'])
+  add('dateconv', text, 'utc');
+for (const text of ['2026:357', '2026:357:07:30', '2026:357:07:30:00:00', '2026/357:07:30:00'])
+  add('doyconv', text, 'doy');
+
+// Random instants, the same every run.
+let seed = 20261224;
+const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+for (let i = 0; i < 60; ++i) {
+  const week = Math.floor(random() * 3000) - 300;
+  add('weekconv', `${week}/${(Math.floor(random() * 604800000) / 1000).toFixed(3)}`);
+}
+for (let i = 0; i < 60; ++i) {
+  const days = Math.floor(random() * 60000) - 3000; // 1961 to 2134
+  const c = civil(days);
+  const ms = Math.floor(random() * DAY);
+  const t = `${pad(Math.floor(ms / 3600000))}:${pad(Math.floor(ms / 60000) % 60)}:${pad(Math.floor(ms / 1000) % 60)}.${pad(ms % 1000, 3)}`;
+  if (i % 3 === 0) add('dateconv', `${pad(c.y, 4)}-${pad(c.m)}-${pad(c.d)}T${t}Z`);
+  else if (i % 3 === 1) add('dateconv', `${c.y}/${c.m}/${c.d} ${t}`);
+  else add('doyconv', `${c.y}:${dayOfYear(c.y, c.m, c.d)}:${t}`);
+}
+
+// --- what the command line gives
+
+function parseCsv(text) {
+  const rows = [];
+  let row = [], field = '', quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; } else if (c === '"') quoted = false; else field += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ',') { row.push(field); field = ''; } else if (c === '\n') { row.push(field); rows.push(row); row = []; field = ''; } else field += c;
+  }
+  return rows;
+}
+
+// The reason of a refusal message: what follows the quoted input.
+function reasonOf(message) {
+  const m = /^[a-z]+: arguments? [0-9-]+: "((?:[^"\\]|\\.)*(?:\.\.\.)?)" (.*)$/.exec(message);
+  return m ? m[2] : null;
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'timeconv-page-'));
+let fieldNames = null;
+const groups = new Map();
+cases.forEach((c, i) => {
+  const key = c.program;
+  if (!groups.has(key)) groups.set(key, []);
+  groups.get(key).push(i);
+});
+for (const [program, indices] of groups) {
+  const args = ['--format', 'csv', '--', ...indices.map((i) => cases[i].text)];
+  const r = spawnSync(resolve(options[program]), args, { cwd: scratch, encoding: 'utf8' });
+  if (r.error) throw r.error;
+  const rows = parseCsv(r.stdout);
+  const header = rows.shift();
+  if (fieldNames === null) fieldNames = header;
+  const refused = new Map();
+  for (const line of r.stderr.split('\n').filter(Boolean)) {
+    const m = /: arguments? ([0-9]+)/.exec(line);
+    refused.set(+m[1] - 4, reasonOf(line));
+  }
+  let row = 0;
+  indices.forEach((caseIndex, k) => {
+    const c = cases[caseIndex];
+    if (refused.has(k)) c.expected = { error: refused.get(k) };
+    else c.expected = Object.fromEntries(header.map((name, j) => [name, rows[row][j]])), ++row;
+  });
+  if (row !== rows.length) fail(`${program}: ${rows.length} rows for ${row} accepted inputs`);
+}
+rmSync(scratch, { recursive: true, force: true });
+const refusedCount = cases.filter((c) => c.expected.error !== undefined).length;
+console.log(`page_test: ${cases.length} inputs (${refusedCount} refused by the command line)`);
+
+// --- the page, served from its folder under /web/ so that any request outside it shows
+
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm', '.png': 'image/png' };
+const server = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  if (!path.startsWith('/web/')) {
+    fail(`a request outside the page's folder: ${request.url}`);
+    response.writeHead(404).end();
+    return;
+  }
+  const file = normalize(join(pageDir, path.slice(5) || 'index.html'));
+  if (!file.startsWith(pageDir + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    fail(`a request for a file the folder lacks: ${request.url}`);
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+  response.end(readFileSync(file));
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const origin = `http://127.0.0.1:${server.address().port}`;
+const base = `${origin}/web/`;
+const fileBase = pathToFileURL(pageDir + sep).href;
+
+const browser = await launch(options.chromium);
+let exitCode = 0;
+try {
+  const page = await browser.newPage();
+  page.on((m) => {
+    if (m.method === 'Runtime.consoleAPICalled' && (m.params.type === 'error' || m.params.type === 'assert'))
+      fail('console error: ' + m.params.args.map((a) => a.value ?? a.description).join(' '));
+    else if (m.method === 'Runtime.exceptionThrown')
+      fail('exception in the page: ' + (m.params.exceptionDetails.exception?.description ?? m.params.exceptionDetails.text));
+    else if (m.method === 'Log.entryAdded' && m.params.entry.level === 'error')
+      fail(`browser error: ${m.params.entry.text} ${m.params.entry.url ?? ''}`);
+    else if (m.method === 'Network.requestWillBeSent') {
+      const url = m.params.request.url;
+      if (!url.startsWith(base) && !url.startsWith(fileBase) && !url.startsWith('data:') && url !== 'about:blank')
+        fail('a request outside the page\'s folder: ' + url);
+    }
+  });
+  for (const domain of ['Runtime', 'Log', 'Network', 'Page']) await page.send(`${domain}.enable`);
+
+  async function open(url, width, height) {
+    await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: width < 600 });
+    // From a blank page, so that a URL that differs only in its fragment loads the page afresh.
+    let loaded = page.waitFor('Page.loadEventFired');
+    await page.send('Page.navigate', { url: 'about:blank' });
+    await loaded;
+    loaded = page.waitFor('Page.loadEventFired');
+    await page.send('Page.navigate', { url });
+    await loaded;
+    await page.eval('timeconv.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))');
+  }
+
+  // Types text into the input as a user would: select what is there, then the characters.
+  async function type(text) {
+    await page.eval(`(() => { const i = document.getElementById('instant'); i.focus(); i.select(); return true; })()`);
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    if (text !== '') await page.send('Input.insertText', { text });
+  }
+
+  const readPage = `(() => {
+    const fields = {};
+    for (const e of document.querySelectorAll('[data-field]')) fields[e.dataset.field] = e.textContent;
+    const error = document.getElementById('error');
+    return { fields, order: [...document.querySelectorAll('[data-field]')].map((e) => e.dataset.field),
+             error: error.hidden ? null : error.textContent, value: document.getElementById('instant').value };
+  })()`;
+
+  await open(base + 'index.html#2450/286218', 1280, 800);
+  const first = await page.eval(readPage);
+  if (first.value !== '2450/286218' || first.fields.utc !== '2026-12-23T07:30:00.000Z')
+    fail(`the fragment #2450/286218 gave ${JSON.stringify(first)}`);
+  if (JSON.stringify(first.order) !== JSON.stringify(fieldNames))
+    fail(`the page's fields ${first.order} are not the command line's ${fieldNames}`);
+
+  // Every input, typed.
+  for (const c of cases) {
+    try {
+      await check(c);
+    } catch (e) {
+      fail(`${c.program} ${JSON.stringify(c.text)}: ${String(e.message || e).split('\n')[0]}`);
+      if (/no answer/.test(e.message)) throw new Error('the page stopped answering');
+    }
+  }
+  async function check(c) {
+    await page.eval(`(() => { const s = document.getElementById('notation'); s.value = ${JSON.stringify(c.from)}; s.dispatchEvent(new Event('change')); return true; })()`);
+    await type(c.text);
+    const shown = await page.eval(readPage);
+    const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)})`);
+    const what = `${c.program} ${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}`;
+    if (c.expected.error !== undefined) {
+      if (shown.error !== c.expected.error) fail(`${what}: the page shows ${JSON.stringify(shown.error)}, the command line refuses it: ${c.expected.error}`);
+      const stale = Object.entries(shown.fields).filter(([, v]) => v !== '');
+      if (stale.length) fail(`${what}: refused, yet the page still shows ${stale.map(([k]) => k)}`);
+      if (api.error !== c.expected.error) fail(`${what}: timeconv.convert gives ${JSON.stringify(api)}`);
+    } else {
+      if (shown.error !== null) fail(`${what}: the page refuses it (${shown.error}), the command line converts it`);
+      for (const name of fieldNames) {
+        if (shown.fields[name] !== c.expected[name]) fail(`${what}: ${name} is ${JSON.stringify(shown.fields[name])} in the page, ${JSON.stringify(c.expected[name])} on the command line`);
+        if (api[name] !== c.expected[name]) fail(`${what}: timeconv.convert gives ${name} ${JSON.stringify(api[name])}, the command line ${JSON.stringify(c.expected[name])}`);
+      }
+    }
+  }
+
+  // The link reproduces the conversion.
+  await page.eval(`(() => { const s = document.getElementById('notation'); s.value = ''; s.dispatchEvent(new Event('change')); return true; })()`);
+  await type('2016/12/31 23:59:60.5');
+  const link = await page.eval(`document.getElementById('link').href`);
+  await open(link, 1280, 800);
+  const again = await page.eval(readPage);
+  if (again.value !== '2016/12/31 23:59:60.5' || again.fields.utc !== '2016-12-31T23:59:60.500Z')
+    fail(`the link ${link} gives back ${JSON.stringify(again)}`);
+
+  // Keyboard alone: Tab from the input reaches the Now button, Enter presses it.
+  await page.eval(`document.getElementById('instant').focus(), true`);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+  const focused = await page.eval(`document.activeElement.id`);
+  if (focused !== 'now') fail(`Tab from the input goes to ${JSON.stringify(focused)}, not the Now button`);
+  await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  await page.send('Input.dispatchKeyEvent', { type: 'char', text: '\r', key: 'Enter' });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  const now = await page.eval(readPage);
+  if (now.value !== 'now' || !/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/.test(now.fields.utc ?? ''))
+    fail(`the Now button gave ${JSON.stringify(now)}`);
+
+  // 1,000 conversions, through the module and through the page (typing and laying out).
+  const timed = cases.filter((c) => c.expected.error === undefined).slice(0, 100).map((c) => c.text);
+  const figures = await page.eval(`(() => {
+    const inputs = ${JSON.stringify(timed)};
+    let t = performance.now();
+    for (let i = 0; i < 1000; ++i) timeconv.convert(inputs[i % inputs.length]);
+    const api = performance.now() - t;
+    const box = document.getElementById('instant');
+    t = performance.now();
+    for (let i = 0; i < 1000; ++i) { box.value = inputs[i % inputs.length]; box.dispatchEvent(new Event('input')); }
+    const page = performance.now() - t;
+    return { api, page };
+  })()`);
+  console.log(`page_test: 1000 conversions: ${(figures.api / 1000 * 1000).toFixed(1)} us each by timeconv.convert, ` +
+              `${(figures.page / 1000 * 1000).toFixed(1)} us each with the page updated`);
+
+  // Screenshots, and nothing wider than the window, with a result and with a refusal.
+  for (const [width, height] of [[360, 800], [1280, 800]]) {
+    for (const [state, text] of [['result', '2016/12/31 23:59:60.5'], ['refused', '2026-12-23T07:30:00+01:00']]) {
+      await open(base + 'index.html#' + encodeURIComponent(text).replace(/%2F/g, '/').replace(/%3A/g, ':'), width, height);
+      const overflow = await page.eval(`(() => {
+        const w = document.documentElement.clientWidth;
+        const wide = [...document.querySelectorAll('body *')].filter((e) => e.getBoundingClientRect().right > w + 0.5)
+          .map((e) => e.tagName.toLowerCase() + (e.id ? '#' + e.id : '') + (e.dataset.field ? '[' + e.dataset.field + ']' : ''));
+        return { scroll: document.documentElement.scrollWidth, width: w, wide };
+      })()`);
+      if (overflow.scroll > overflow.width || overflow.wide.length)
+        fail(`${width}x${height} (${state}): wider than the window (${overflow.scroll} > ${overflow.width}): ${overflow.wide.slice(0, 5)}`);
+      if (state === 'result') {
+        const shot = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: false });
+        const file = join(options.artifacts, `page-${width}x${height}.png`);
+        writeFileSync(file, Buffer.from(shot.data, 'base64'));
+        console.log(`page_test: screenshot ${file}`);
+      }
+    }
+  }
+
+  // Opened from file:// too.
+  await open(fileBase + 'index.html#1930/17.5', 1280, 800);
+  const local = await page.eval(readPage);
+  if (local.fields.utc !== '2016-12-31T23:59:60.500Z') fail(`opened from file://: ${JSON.stringify(local)}`);
+} catch (e) {
+  fail(String(e.stack || e));
+} finally {
+  await browser.close();
+  server.close();
+}
+if (failures.length) {
+  writeFileSync(join(options.artifacts, 'failures.txt'), failures.join('\n') + '\n');
+  console.error(`page_test: ${failures.length} failures (all of them in ${join(options.artifacts, 'failures.txt')})`);
+  exitCode = 1;
+} else {
+  console.log(`page_test: every input gave the command line's fields and reasons`);
+}
+process.exit(exitCode);

@@ -1,0 +1,239 @@
+// The page: lays out what the WebAssembly module (timeconv.js) gives. Which notations there are,
+// how an input is read, every field, its name, its description and its text all come from the
+// module, which is the command line's own code; nothing here knows a notation.
+//
+// For embedding and tests: window.timeconv.ready (a promise), timeconv.convert(text[, notation])
+// giving an object of the fields by name (their text as the command line's CSV shows it) or
+// {error: reason}, timeconv.fields ({name, description} in order), timeconv.notations (the names
+// that may be chosen, as --from takes them) and timeconv.leapTable.
+(function () {
+  'use strict';
+
+  const $ = (id) => document.getElementById(id);
+  const lines = (text) => (text === '' ? [] : text.replace(/\n$/, '').split('\n'));
+  const pairs = (text) => lines(text).map((line) => line.split('\t'));
+
+  let module = null;
+  let fieldNames = [];
+  let notationNames = [];
+
+  // One conversion: {ok, read (the notation that read it), values (by field order)} or
+  // {ok: false, reason, candidates (the notations that would read it, when it is ambiguous)}.
+  function run(text, notation) {
+    const index = notation ? notationNames.indexOf(notation) + 1 : 0;
+    if (index < 0) return { ok: false, reason: 'is not a notation: ' + notation, candidates: [] };
+    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number'], [text, index, Date.now()]);
+    const head = out.indexOf('\n');
+    const status = (head < 0 ? out : out.slice(0, head)).split('\t');
+    if (status[0] === 'ok') return { ok: true, read: status[1], values: out.slice(head + 1).split('\n') };
+    return { ok: false, reason: status[1], candidates: status[2] ? status[2].split(',') : [] };
+  }
+
+  function convert(text, notation) {
+    const r = run(String(text), notation);
+    if (!r.ok) return { error: r.reason };
+    const fields = {};
+    fieldNames.forEach((name, i) => { fields[name] = r.values[i]; });
+    return fields;
+  }
+
+  const api = { convert, fields: [], notations: [], leapTable: '' };
+  api.ready = new Promise((resolve, reject) => {
+    createTimeconvModule().then((m) => {
+      module = m;
+      api.fields = pairs(m.ccall('tc_fields', 'string', [], [])).map(([name, description]) => ({ name, description }));
+      api.notations = lines(m.ccall('tc_notations', 'string', [], []));
+      api.leapTable = m.ccall('tc_leap_table', 'string', [], []);
+      fieldNames = api.fields.map((f) => f.name);
+      notationNames = api.notations;
+      resolve(api);
+    }, reject);
+  });
+  window.timeconv = api;
+
+  // --- the page
+
+  const input = $('instant');
+  const chooser = $('notation');
+  const cells = new Map(); // field name -> its value element
+
+  function buildTable() {
+    const body = $('fields').tBodies[0];
+    for (const { name, description } of api.fields) {
+      const row = document.createElement('tr');
+      const head = document.createElement('th');
+      head.scope = 'row';
+      const label = document.createElement('span');
+      label.className = 'name';
+      label.textContent = name;
+      label.tabIndex = 0;
+      label.id = 'name-' + name;
+      const tip = document.createElement('span');
+      tip.className = 'tip';
+      tip.id = 'tip-' + name;
+      tip.setAttribute('role', 'tooltip');
+      tip.textContent = description;
+      label.setAttribute('aria-describedby', tip.id);
+      label.title = description;
+      head.append(label, tip);
+      const cell = document.createElement('td');
+      const value = document.createElement('output');
+      value.dataset.field = name;
+      value.setAttribute('aria-labelledby', label.id);
+      cell.append(value);
+      const act = document.createElement('td');
+      const copy = document.createElement('button');
+      copy.type = 'button';
+      copy.className = 'copy';
+      copy.textContent = 'Copy';
+      copy.setAttribute('aria-label', 'Copy ' + name);
+      copy.addEventListener('click', () => copyText(value.textContent, copy));
+      act.append(copy);
+      row.append(head, cell, act);
+      body.append(row);
+      cells.set(name, value);
+    }
+  }
+
+  function copyText(text, button) {
+    const done = () => {
+      button.textContent = 'Copied';
+      setTimeout(() => { button.textContent = 'Copy'; }, 1200);
+    };
+    if (text === '') return;
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(text).then(done, () => fallbackCopy(text) && done());
+    } else if (fallbackCopy(text)) {
+      done();
+    }
+  }
+
+  function fallbackCopy(text) {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.className = 'visually-hidden';
+    document.body.append(area);
+    area.select();
+    let ok = false;
+    try { ok = document.execCommand('copy'); } catch (e) { ok = false; }
+    area.remove();
+    return ok;
+  }
+
+  // What the line under the input says of how it was read.
+  function readAs(read, chosen) {
+    if (read === 'now') return 'The current time of this device\'s clock';
+    if (chosen) return 'Read as ' + read + ', as chosen';
+    if (read === '') return 'Read in the notation its prefix names';
+    return 'Read as ' + read.split(',')[0] + ', by its form';
+  }
+
+  function show() {
+    const text = input.value;
+    const notation = chooser.value;
+    const error = $('error');
+    const choices = $('choices');
+    choices.hidden = true;
+    choices.textContent = '';
+    if (text.trim() === '') {
+      error.hidden = true;
+      error.textContent = '';
+      $('detected').textContent = '';
+      for (const cell of cells.values()) cell.textContent = '';
+      document.body.classList.remove('refused');
+      return;
+    }
+    const r = run(text, notation);
+    if (r.ok) {
+      error.hidden = true;
+      error.textContent = '';
+      document.body.classList.remove('refused');
+      $('detected').textContent = readAs(r.read, notation);
+      fieldNames.forEach((name, i) => { cells.get(name).textContent = r.values[i]; });
+    } else {
+      error.hidden = false;
+      error.textContent = r.reason;
+      document.body.classList.add('refused');
+      $('detected').textContent = '';
+      for (const cell of cells.values()) cell.textContent = '';
+      if (r.candidates.length > 1) {
+        choices.hidden = false;
+        choices.append('Read it as ');
+        for (const name of r.candidates) {
+          const b = document.createElement('button');
+          b.type = 'button';
+          b.textContent = name;
+          b.addEventListener('click', () => { chooser.value = name; update(); input.focus(); });
+          choices.append(b, ' ');
+        }
+      }
+    }
+  }
+
+  // The fragment holds the input, and the notation when one was chosen: #2450/286218 or
+  // #1482132618&from=gps.
+  function fragment() {
+    const text = input.value;
+    let f = encodeURIComponent(text).replace(/%2F/g, '/').replace(/%3A/g, ':').replace(/%40/g, '@');
+    if (chooser.value) f += '&from=' + chooser.value;
+    return '#' + f;
+  }
+
+  function fromFragment() {
+    let f = location.hash.slice(1);
+    let from = '';
+    const m = /&from=([a-z-]*)$/.exec(f);
+    if (m) {
+      from = m[1];
+      f = f.slice(0, m.index);
+    }
+    let text;
+    try { text = decodeURIComponent(f); } catch (e) { text = f; }
+    input.value = text;
+    chooser.value = notationNames.includes(from) ? from : '';
+  }
+
+  function update() {
+    show();
+    const f = fragment();
+    $('link').href = f;
+    if (location.hash !== f) history.replaceState(null, '', f);
+  }
+
+  function tick() {
+    const now = convert('now');
+    if (!now.error) {
+      $('clock-utc').textContent = now.utc;
+      $('clock-gps').textContent = 'GPS ' + now.gps_week + '/' + now.gps_seconds.replace(/\.\d+$/, '');
+    }
+    if (input.value.trim() === 'now') show();
+    setTimeout(tick, 1000 - (Date.now() % 1000));
+  }
+
+  function start() {
+    buildTable();
+    for (const name of api.notations) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      chooser.append(option);
+    }
+    $('leap-table').textContent = api.leapTable;
+    if (location.hash.length > 1) fromFragment();
+    else input.value = 'now';
+    input.addEventListener('input', update);
+    chooser.addEventListener('change', update);
+    $('now').addEventListener('click', () => { input.value = 'now'; chooser.value = ''; update(); input.focus(); });
+    window.addEventListener('hashchange', () => { fromFragment(); show(); });
+    update();
+    tick();
+    document.body.classList.add('ready');
+  }
+
+  api.ready.then(start, (e) => {
+    const error = $('error');
+    error.hidden = false;
+    error.textContent = 'The converter could not start: ' + e;
+  });
+})();

@@ -1,0 +1,201 @@
+// What the web page calls in the WebAssembly module: the command line's readers and field
+// formatters, unchanged, behind a few C functions that take and give plain text. Every notation,
+// every field, its description and its text, and every reason come from the shared code; the
+// page's script only lays them out.
+//
+// Each text returned lives in one buffer, valid until the next call.
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include <emscripten/emscripten.h>
+
+#include "fields.h"
+#include "leap_summary.h"
+#include "notation_input.h"
+#include "result_writer.h"
+#include "timelib/instant.h"
+#include "timelib/leap_source.h"
+
+namespace {
+
+char gText[8192];
+
+class Text {
+public:
+    Text() { gText[0] = '\0'; }
+    Text& operator<<(std::string_view s)
+    {
+        for (const char c : s) {
+            if (n_ + 1 < sizeof gText) gText[n_++] = c;
+        }
+        gText[n_] = '\0';
+        return *this;
+    }
+    const char* str() const { return gText; }
+
+private:
+    std::size_t n_ = 0;
+};
+
+// The table the command line uses when no leapsec.dat is at hand: the published steps, built in.
+// A page has no working directory; nothing is read and nothing reported.
+void useBuiltInTable()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    int count = 0;
+    timelib::LeapOptions options;
+    options.files = nullptr;
+    options.fileCount = 0;
+    options.entries = timelib::publishedLeapEntries(count);
+    options.entryCount = count;
+    options.whenMissing = timelib::MissingTable::builtInSilently;
+    options.classicMessages = false;
+    options.reporter = nullptr;
+    timelib::setLeapOptions(options);
+    timelib::loadLeapTableNow();
+}
+
+// The --from names in their order, read from the list the command line's messages show.
+std::size_t notationNames(std::string_view (&names)[16])
+{
+    std::string_view all = cli::kInputNotationNames;
+    std::size_t count = 0;
+    while (!all.empty() && count < 16) {
+        std::size_t end = all.find_first_of(", ");
+        std::string_view name = all.substr(0, end);
+        if (!name.empty() && name != "or") names[count++] = name;
+        all = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+    }
+    return count;
+}
+
+// The notation of a --from name.
+bool named(std::string_view name, cli::InputNotation& out)
+{
+    char text[16] = {};
+    if (name.size() >= sizeof text) return false;
+    std::memcpy(text, name.data(), name.size());
+    return cli::inputNotationNamed(text, out);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One input as an argument of the command line: without the blanks around it.
+std::string_view trimmed(const char* text)
+{
+    std::string_view s(text);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool read(cli::InputNotation from, bool prefixes, std::string_view input, timelib::Notations& n, cli::Refusal& why)
+{
+    cli::ReadOptions options;
+    options.from = from;
+    options.prefixes = prefixes;
+    return cli::readInput(options, input.data(), input.data() + input.size(), n, why);
+}
+
+// The notations (comma-separated) whose bare form reads input; with same set, only those that give
+// the same instant.
+void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count,
+                 const timelib::Notations* same)
+{
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        cli::InputNotation from;
+        timelib::Notations n;
+        cli::Refusal no;
+        if (!named(names[i], from) || !read(from, false, input, n, no)) continue;
+        if (same != nullptr && (n.gpsWeek != same->gpsWeek || n.gpsMs != same->gpsMs || n.unixMs != same->unixMs)) continue;
+        t << (found++ ? "," : "") << names[i];
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+// The fields in their order: "name\tdescription" lines.
+EMSCRIPTEN_KEEPALIVE const char* tc_fields()
+{
+    Text t;
+    for (const cli::FieldInfo& f : cli::kFields)
+        t << f.name << "\t" << f.description << "\n";
+    return t.str();
+}
+
+// The notations that may be chosen, in the order tc_convert numbers them from 1: "name" lines.
+EMSCRIPTEN_KEEPALIVE const char* tc_notations()
+{
+    std::string_view names[16];
+    const std::size_t count = notationNames(names);
+    Text t;
+    for (std::size_t i = 0; i < count; ++i)
+        t << names[i] << "\n";
+    return t.str();
+}
+
+// Converts one input as the command line reads it: notation 0 lets its form decide, k reads it in
+// the k-th notation of tc_notations; "now" is nowMs, the milliseconds of the POSIX clock.
+// Gives "ok\tNOTATIONS\n" and the text of every field, one a line, or "error\tREASON\tNOTATIONS\n".
+// On success NOTATIONS is the notation that read it ("now" for now; empty for a prefixed form, whose
+// prefix names it); on a refusal by the form alone, the notations that would read it.
+EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs)
+{
+    useBuiltInTable();
+    std::string_view names[16];
+    const std::size_t count = notationNames(names);
+    const std::string_view input = trimmed(text);
+    cli::InputNotation from = cli::InputNotation::any;
+    if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], from);
+    timelib::Notations n;
+    cli::Refusal why;
+    bool ok;
+    if (input.size() > cli::kMaxInputLength) {
+        return (Text() << "error\tis longer than 256 characters\t\n").str();
+    } else if (input == "now") {
+        const double seconds = nowMs / 1000;
+        const std::int64_t whole = static_cast<std::int64_t>(seconds) - (seconds < 0);
+        ok = timelib::notationsFromUnix(whole, static_cast<long>((nowMs - whole * 1000.0) * 1e6), n);
+    } else {
+        ok = read(from, true, input, n, why);
+    }
+    Text t;
+    if (!ok) {
+        char reason[128];
+        t << "error\t" << cli::describe(why, reason, sizeof reason) << "\t";
+        if (from == cli::InputNotation::any) bareReaders(t, input, names, count, nullptr);
+        return (t << "\n").str();
+    }
+    t << "ok\t";
+    if (input == "now") {
+        t << "now";
+    } else if (from != cli::InputNotation::any) {
+        t << names[notation - 1];
+    } else {
+        bareReaders(t, input, names, count, &n);
+    }
+    t << "\n";
+    cli::FieldFormatter formatter;
+    char field[cli::kMaxInputLength + cli::kMaxFieldText];
+    for (std::size_t i = 0; i < cli::kFieldCount; ++i) {
+        char* end = formatter.format(field, static_cast<cli::FieldId>(i), input, n);
+        t << std::string_view(field, static_cast<std::size_t>(end - field)) << "\n";
+    }
+    return t.str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tc_leap_table()
+{
+    useBuiltInTable();
+    return cli::describeLeapTable(timelib::leapStatus(), gText, sizeof gText);
+}
+
+} // extern "C"
