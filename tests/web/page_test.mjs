@@ -5,7 +5,7 @@
 // checks that nothing overflows horizontally; times 1,000 conversions and prints the figure.
 //
 // node page_test.mjs --page DIR --chromium PATH --leap-table FILE --artifacts DIR
-//                    --weekconv PATH --dateconv PATH --doyconv PATH [--timeconv PATH]
+//                    --timeconv PATH [--files NAME,...]
 import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -17,7 +17,7 @@ import { launch } from './cdp.mjs';
 
 const options = {};
 for (let i = 2; i < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const required of ['page', 'chromium', 'leap-table', 'artifacts', 'weekconv', 'dateconv', 'doyconv']) {
+for (const required of ['page', 'chromium', 'leap-table', 'artifacts', 'timeconv']) {
   if (!options[required]) {
     console.error(`page_test: --${required} is missing`);
     process.exit(2);
@@ -66,19 +66,23 @@ const steps = readFileSync(options['leap-table'], 'utf8').split('\n').filter((l)
   return { y: +m[1], m: MONTHS[m[2]], d: +m[3], offset: +m[4] };
 });
 
-// Each case: the text typed, the notation chosen ('' for the page's own detection) and the program
-// of the command line that reads it.
+// Each case: the text typed and the notation chosen in the page ('' for none: the page tells it by
+// its form, as the command line does without --from).
 const cases = [];
-const add = (program, text, from = '') => cases.push({ program, text, from });
-const FROM = { weekconv: 'gps-week', dateconv: 'utc', doyconv: 'doy' };
+const add = (text, from = '') => cases.push({ text, from });
 
-// GPS week and seconds of a GPS count of milliseconds since the GPS epoch.
-function weekText(ms) {
+// GPS week and seconds of a count of milliseconds since an epoch, with a prefix.
+function weekText(ms, prefix = '') {
   const week = Math.floor(ms / (7 * DAY));
-  const rest = ms - week * 7 * DAY;
-  return `${week}/${(rest / 1000).toFixed(3)}`;
+  return `${prefix}${week}/${((ms - week * 7 * DAY) / 1000).toFixed(3)}`;
 }
+const seconds = (ms) => (ms / 1000).toFixed(3);
+const BDS_EPOCH_MS = (daysOf(2006, 1, 1) - GPS_EPOCH_DAYS) * DAY + 14000; // in GPS time
+const GAL_EPOCH_MS = 1024 * 7 * DAY;
 
+// Across every step of TAI-UTC, both ways: UTC labels of the last seconds of the day before the step
+// (23:59:60 inside an inserted second) in each notation of a UTC date, and the instants around the
+// step in every continuous notation.
 for (let i = 1; i < steps.length; ++i) {
   const s = steps[i];
   const prev = civil(daysOf(s.y, s.m, s.d) - 1);
@@ -86,64 +90,91 @@ for (let i = 1; i < steps.length; ++i) {
   const iso = `${prev.y}-${pad(prev.m)}-${pad(prev.d)}`;
   const step = s.offset - steps[i - 1].offset; // +1 for every step since 1972
   for (const t of ['23:59:59.500', '23:59:59.999', '23:59:60', '23:59:60.5', '23:59:60.999', '23:59:60.9996'])
-    add('dateconv', `${before} ${t}`);
-  add('dateconv', `${iso}T23:59:60.250Z`);
-  add('dateconv', `${s.y}/${pad(s.m)}/${pad(s.d)} 00:00:00`);
-  add('doyconv', `${prev.y}:${dayOfYear(prev.y, prev.m, prev.d)}:23:59:60.750`);
+    add(`${before} ${t}`);
+  add(`${iso}T23:59:60.250Z`);
+  add(`${s.y}/${pad(s.m)}/${pad(s.d)} 00:00:00`);
+  add(`${prev.y}:${dayOfYear(prev.y, prev.m, prev.d)}:23:59:60.750`);
+  // TAI has no leap seconds: the step's midnight is 00:00:OFFSET of TAI.
+  add(`tai:${s.y}-${pad(s.m)}-${pad(s.d)}T00:00:${pad(s.offset)}.000`);
+  add(`tai:${s.y}-${pad(s.m)}-${pad(s.d)}T00:00:${pad(s.offset - 1)}.500`);
+  add(`tai:${s.y}-${pad(s.m)}-${pad(s.d)}T00:00:${pad(s.offset - 2)}.999`);
   // GPS time of the step's midnight: the days since the epoch plus GPS-UTC after the step.
   const midnight = (daysOf(s.y, s.m, s.d) - GPS_EPOCH_DAYS) * DAY + (s.offset - 19) * 1000;
-  for (const delta of [-1500, -1000 * step, -1000 * step + 1, -1, 0, 500])
-    add('weekconv', weekText(midnight + delta));
+  for (const delta of [-1500, -1000 * step, -1000 * step + 1, -1, 0, 500]) add(weekText(midnight + delta));
+  for (const delta of [-1000 * step - 1, -500, 0]) add(`gps:${seconds(midnight + delta)}`);
+  const unix = (daysOf(s.y, s.m, s.d)) * DAY;
+  for (const delta of [-1, 0]) add(`@${seconds(unix + delta)}`);
+  add(`unix:${seconds(unix - 500)}`);
+  if (midnight > BDS_EPOCH_MS) add(weekText(midnight - 500 - BDS_EPOCH_MS, 'bds:'));
+  if (midnight > GAL_EPOCH_MS) add(weekText(midnight - 500 - GAL_EPOCH_MS, 'gal:'));
+  add(`jd:${(2440587.5 + unix / DAY).toFixed(1)}`);
+  add(`mjd:${(unix / DAY + 40587 - 0.25).toFixed(2)}`);
 }
 
-// The 10-bit week's rollovers, the GPS epoch, the week's ends and carries.
+// The 10-bit week's rollovers, the GPS, Galileo and BeiDou epochs, the week's ends and carries.
 for (const text of ['0/0', '-1/604800', '0/-0.001', '1023/604799.999', '1024/0', '2047/604799.9995', '2048/0',
   '2450/286218', '2449/891018', '2451/-318582', '0/0.0625', '2450/604799.9996', '1930/17.5', '1042/345678.25',
-  '1356/14', '1356/13.999', '1024/-19', '-52/0', '-1000/0', ' 2450/286218 ', '2450/2.86218e5', '2450/.5', '+2450/7'])
-  add('weekconv', text);
+  '1356/14', '1356/13.999', '1024/-19', '-52/0', '-1000/0', ' 2450/286218 ', '2450/2.86218e5', '2450/.5', '+2450/7',
+  'gal:0/0', 'gal:-1/604799.999', 'gal:4095/604799.999', 'gal:4096/0', 'bds:0/0', 'bds:-1/604799.999', 'bds:8191/604799.999',
+  'gps:0', 'gps:-0.001', 'gps:1482132618', 'gps:1482132618.0625', 'gps:1167264017.5', '@1798011000', '@-1', '@0.0005',
+  'unix:1798011000.5', 'unix:1483228799.999', 'jd:2461397.8125', 'jd:2444244.5', 'mjd:61397.3125', 'mjd:0', 'mjd:-0.5',
+  'tai:2026-12-23T07:30:37', 'tai:1980-01-06T00:00:19', 'tai:2017-01-01T00:00:36.5'])
+  add(text);
 for (const text of ['1999/08/21 23:59:47', '1999-08-22T00:00:00Z', '2019/04/06 23:59:42', '2019-04-07T00:00:00z',
   '2006/01/01 00:00:00', '2026/12/23 07:30:00', '2026-12-23T07:30:00Z', '2026-12-23 07:30:00.25', '2026/12/23T07:30:00',
   '2026/02/30 12:00:00', '2026/13/01 00:00:00', '2026/12/31 23:59:60.5', '2026/12/31 24:00:00', '2026/01/00 -1:-1:-1',
   '1961/01/01 00:00:00', '1963/10/31 23:59:60.05', '1968/01/31 23:59:59.95', '1972/01/01 00:00:00',
   '1980/01/06 00:00:00', '2016/12/31 23:59:60.5z', '1970/01/01 00:00:00', '1600/02/29 12:00:00',
-  '-4713/11/30 12:00:00', '-4713/11/30 11:59:59', '-4713/11/29 12:00:00', '1464973/1/1 00:00:00',
-  '1465000/1/1 00:00:00', '1500000/01/01 00:00:00'])
-  add('dateconv', text);
-for (const text of ['2026:357:07:30:00', '2016:366:23:59:60.5', '2017:0:00:00:00', '2026:400:00:00:00',
-  '2024:366:12:00:00', '1980:6:00:00:19', '2000:1:0:0:0.0005'])
-  add('doyconv', text);
-// The ends of the supported range in weeks.
-for (const text of ['-349177/0', '-349178/0', '-349177/-1', '76335316/432018', '76340000/0', '2147483647/0'])
-  add('weekconv', text);
+  '2026:357:07:30:00', '2016:366:23:59:60.5', '2017:0:00:00:00', '2026:400:00:00:00', '2024:366:12:00:00',
+  '1980:6:00:00:19', '2000:1:0:0:0.0005'])
+  add(text);
+// The ends of the supported range.
+for (const text of ['-4713/11/30 12:00:00', '-4713/11/30 11:59:59', '-4713/11/29 12:00:00', '1464973/1/1 00:00:00',
+  '1465000/1/1 00:00:00', '1500000/01/01 00:00:00', '-349177/0', '-349178/0', '-349177/-1', '76335316/432018',
+  '76340000/0', '2147483647/0', 'jd:4', 'jd:3.99999', 'jd:536800000', 'jd:536800000.1', 'mjd:-2399996.5', 'gps:-1e20',
+  '@1e15', '@-210866760000'])
+  add(text);
 
-// Refusals, in each notation.
+// Bare numbers and weeks with blanks: refused by their form alone, read once a notation is chosen.
+for (const text of ['1482132618', '1482132618.5', '2450 286218', '2450  286218.000', '1426 286218'])
+  for (const from of ['', 'gps-week', 'gps', 'unix', 'jd', 'mjd', 'gal', 'bds']) add(text, from);
+for (const [text, from] of [['2450/286218', 'gal'], ['2450/286218', 'bds'], ['2026/12/23 07:30:00', 'tai'],
+  ['2026-12-23T07:30:37', 'tai'], ['2026:357:07:30:00', 'doy'], ['2026/12/23 07:30:00', 'utc'], ['2450/286218', 'utc'],
+  ['gps:1482132618', 'unix']])
+  add(text, from);
+
+// Refusals.
 for (const text of ['2450/286218x', '2450/0,5', '0x10/5', 'nan/3', '2450', '2450/', '/5', '2450/inf', '99999999999/0',
-  '2450/1e400', 'x', '2450//5', '2450/5 5', '1'.repeat(257)])
-  add('weekconv', text, 'gps-week');
-for (const text of ['2026-12-23T07:30:00+01:00', '2026/12/23', '2026/12/23 07:30', '2026-12-23X07:30:00', '2026/12/23 07:30:00x',
-  '-2026-12-23T07:30:00', '2026-12-23T+7:30:00', '2026/12/23 7:30:0x5', '2026/12/99999999999 00:00:00'])
-  add('dateconv', text, 'utc');
-for (const text of ['2026:357', '2026:357:07:30', '2026:357:07:30:00:00', '2026/357:07:30:00'])
-  add('doyconv', text, 'doy');
+  '2450/1e400', 'x', '2450//5', '2450/5 5', '1'.repeat(257), '2026-12-23T07:30:00+01:00', '2026/12/23',
+  '2026/12/23 07:30', '2026-12-23X07:30:00', '2026/12/23 07:30:00x', '-2026-12-23T07:30:00', '2026-12-23T+7:30:00',
+  '2026/12/23 7:30:0x5', '2026/12/99999999999 00:00:00', '2026:357', '2026:357:07:30', '2026:357:07:30:00:00',
+  '2026/357:07:30:00', 'gps:', 'gps:1e', 'gps:0x10', 'gps:nan', '@', '@1798011000x', 'unix:--1', 'jd:', 'jd:abc',
+  'mjd:1,5', 'tai:2026-12-23', 'tai:2026/12/23 07:30:00x', 'gal:1426', 'bds:1094/', 'GPS:1', 'foo:1', 'now!', 'Now'])
+  add(text);
 
 // Random instants, the same every run.
 let seed = 20261224;
 const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
 for (let i = 0; i < 60; ++i) {
-  const week = Math.floor(random() * 3000) - 300;
-  add('weekconv', `${week}/${(Math.floor(random() * 604800000) / 1000).toFixed(3)}`);
+  const ms = Math.floor(random() * 3000 * 7 * DAY) - 300 * 7 * DAY;
+  add(i % 3 ? weekText(ms) : `gps:${seconds(ms)}`);
 }
-for (let i = 0; i < 60; ++i) {
+for (let i = 0; i < 90; ++i) {
   const days = Math.floor(random() * 60000) - 3000; // 1961 to 2134
   const c = civil(days);
   const ms = Math.floor(random() * DAY);
   const t = `${pad(Math.floor(ms / 3600000))}:${pad(Math.floor(ms / 60000) % 60)}:${pad(Math.floor(ms / 1000) % 60)}.${pad(ms % 1000, 3)}`;
-  if (i % 3 === 0) add('dateconv', `${pad(c.y, 4)}-${pad(c.m)}-${pad(c.d)}T${t}Z`);
-  else if (i % 3 === 1) add('dateconv', `${c.y}/${c.m}/${c.d} ${t}`);
-  else add('doyconv', `${c.y}:${dayOfYear(c.y, c.m, c.d)}:${t}`);
+  switch (i % 5) {
+    case 0: add(`${pad(c.y, 4)}-${pad(c.m)}-${pad(c.d)}T${t}Z`); break;
+    case 1: add(`${c.y}/${c.m}/${c.d} ${t}`); break;
+    case 2: add(`${c.y}:${dayOfYear(c.y, c.m, c.d)}:${t}`); break;
+    case 3: add(`@${seconds(days * DAY + ms)}`); break;
+    default: add(`tai:${pad(c.y, 4)}-${pad(c.m)}-${pad(c.d)}T${t}`);
+  }
 }
 
-// --- what the command line gives
+// --- what the command line gives: timeconv, each group of cases with the same notation chosen as
+// lines of standard input (--from NOTATION for a chosen one)
 
 function parseCsv(text) {
   const rows = [];
@@ -158,31 +189,32 @@ function parseCsv(text) {
   return rows;
 }
 
-// The reason of a refusal message: what follows the quoted input.
-function reasonOf(message) {
-  const m = /^[a-z]+: arguments? [0-9-]+: "((?:[^"\\]|\\.)*(?:\.\.\.)?)" (.*)$/.exec(message);
-  return m ? m[2] : null;
+// "timeconv: line N: "INPUT" REASON": N and the reason.
+function refusalOf(message) {
+  const m = /^timeconv: line ([0-9]+): "(?:[^"\\]|\\.)*(?:\.\.\.)?" (.*)$/.exec(message);
+  if (!m) fail(`a message of the command line that is not a refusal: ${message}`);
+  return m ? { line: +m[1], reason: m[2] } : { line: 0, reason: message };
 }
 
 const scratch = mkdtempSync(join(tmpdir(), 'timeconv-page-'));
 let fieldNames = null;
 const groups = new Map();
 cases.forEach((c, i) => {
-  const key = c.program;
-  if (!groups.has(key)) groups.set(key, []);
-  groups.get(key).push(i);
+  if (!groups.has(c.from)) groups.set(c.from, []);
+  groups.get(c.from).push(i);
 });
-for (const [program, indices] of groups) {
-  const args = ['--format', 'csv', '--', ...indices.map((i) => cases[i].text)];
-  const r = spawnSync(resolve(options[program]), args, { cwd: scratch, encoding: 'utf8' });
+for (const [from, indices] of groups) {
+  const args = ['--format', 'csv', ...(from ? ['--from', from] : []), '-'];
+  const input = indices.map((i) => cases[i].text).join('\n') + '\n';
+  const r = spawnSync(resolve(options.timeconv), args, { cwd: scratch, input, encoding: 'utf8' });
   if (r.error) throw r.error;
   const rows = parseCsv(r.stdout);
   const header = rows.shift();
   if (fieldNames === null) fieldNames = header;
   const refused = new Map();
   for (const line of r.stderr.split('\n').filter(Boolean)) {
-    const m = /: arguments? ([0-9]+)/.exec(line);
-    refused.set(+m[1] - 4, reasonOf(line));
+    const { line: n, reason } = refusalOf(line);
+    refused.set(n - 1, reason);
   }
   let row = 0;
   indices.forEach((caseIndex, k) => {
@@ -190,7 +222,7 @@ for (const [program, indices] of groups) {
     if (refused.has(k)) c.expected = { error: refused.get(k) };
     else c.expected = Object.fromEntries(header.map((name, j) => [name, rows[row][j]])), ++row;
   });
-  if (row !== rows.length) fail(`${program}: ${rows.length} rows for ${row} accepted inputs`);
+  if (row !== rows.length) fail(`timeconv ${args.join(' ')}: ${rows.length} rows for ${row} accepted inputs`);
 }
 rmSync(scratch, { recursive: true, force: true });
 const refusedCount = cases.filter((c) => c.expected.error !== undefined).length;
@@ -279,7 +311,7 @@ try {
     try {
       await check(c);
     } catch (e) {
-      fail(`${c.program} ${JSON.stringify(c.text)}: ${String(e.message || e).split('\n')[0]}`);
+      fail(`${JSON.stringify(c.text)}: ${String(e.message || e).split('\n')[0]}`);
       if (/no answer/.test(e.message)) throw new Error('the page stopped answering');
     }
   }
@@ -288,7 +320,7 @@ try {
     await type(c.text);
     const shown = await page.eval(readPage);
     const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)})`);
-    const what = `${c.program} ${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}`;
+    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}`;
     if (c.expected.error !== undefined) {
       if (shown.error !== c.expected.error) fail(`${what}: the page shows ${JSON.stringify(shown.error)}, the command line refuses it: ${c.expected.error}`);
       const stale = Object.entries(shown.fields).filter(([, v]) => v !== '');
