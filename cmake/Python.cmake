@@ -7,7 +7,12 @@ set(TIMECONV_BUILD_PYTHON AUTO CACHE STRING "Build the Python package: AUTO (whe
 set_property(CACHE TIMECONV_BUILD_PYTHON PROPERTY STRINGS AUTO ON OFF)
 string(TOUPPER "${TIMECONV_BUILD_PYTHON}" python_wanted)
 set(TIMECONV_PYTHON OFF)
-if(python_wanted STREQUAL "AUTO" OR TIMECONV_BUILD_PYTHON)
+# A module built with a sanitizer cannot be loaded by an interpreter built without it.
+if(python_wanted STREQUAL "AUTO" AND "${CMAKE_CXX_FLAGS}" MATCHES "-fsanitize=")
+  message(STATUS "Sanitizer build: building without the Python package")
+  set(python_wanted OFF)
+endif()
+if(python_wanted STREQUAL "AUTO" OR (NOT python_wanted STREQUAL "OFF" AND TIMECONV_BUILD_PYTHON))
   if(NOT Python_EXECUTABLE AND EXISTS /usr/bin/python3)
     set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python interpreter the package is built for")
   endif()

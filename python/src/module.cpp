@@ -139,39 +139,6 @@ bool finiteOf(double v, const cli::Field& field, cli::Refusal& why)
 
 bool inRange(bool converted, cli::Refusal& why) { return converted || refuse(why, cli::Fault::outOfRange); }
 
-// POSIX seconds as a double, rounded once to the millisecond (ties to even) from its exact binary
-// value: s = m * 2^e with m an integer below 2^53, so s * 1000 = m * 1000 * 2^e exactly.
-bool fromUnixSeconds(double s, timelib::Notations& n)
-{
-    if (!(s > -9.2e15 && s < 9.2e15)) return false; // beyond any supported instant, or NaN
-    int e;
-    const double f = std::frexp(std::fabs(s), &e); // |s| = f * 2^e, f in [0.5, 1)
-    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-    e -= 53;
-    const std::uint64_t scaled = m * 1000; // below 2^63
-    std::uint64_t ms;
-    if (s == 0) {
-        ms = 0;
-    } else if (e >= 0) {
-        ms = scaled << e; // |s| < 9.2e15 keeps this below 2^63
-    } else if (e > -64) {
-        const int shift = -e;
-        const std::uint64_t q = scaled >> shift;
-        const std::uint64_t rest = scaled - (q << shift);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        ms = q + (rest > half || (rest == half && (q & 1) != 0));
-    } else {
-        ms = 0;
-    }
-    const std::int64_t count = s < 0 ? -static_cast<std::int64_t>(ms) : static_cast<std::int64_t>(ms);
-    std::int64_t whole = count / 1000, rest = count % 1000;
-    if (rest < 0) {
-        --whole;
-        rest += 1000;
-    }
-    return timelib::notationsFromUnix(whole, static_cast<long>(rest * 1000000), n);
-}
-
 // A flat array argument as it comes from the Python half: int64, float64 or text.
 struct Column {
     const char* data = nullptr;
@@ -249,16 +216,23 @@ void textOf(const Column& c, std::size_t i, Text& t)
     t.end = e;
 }
 
-// A date and time of day, or a day of year and time, written as the command line reads them, so
-// that the fields go through its reader, its checks and its reasons: the integers, then the seconds
-// in the shortest decimal that reads back as the same double. Returns the end of the text.
-char* calendarText(char* p, char* end, const std::int64_t* fields, int count, double seconds, bool dayOfYear)
+// Numbers written as the command line reads them, so that they go through its reader, its checks
+// and its reasons: pattern holds 'i' for the next int64 column, 'f' for the next float64 column in
+// the shortest decimal that reads back as the same double, and other characters as they are
+// ("i/f" is WEEK/SECONDS). Returns the end of the text.
+char* patternText(char* p, char* end, const std::string& pattern, const std::vector<Column>& c, std::size_t i)
 {
-    for (int k = 0; k < count; ++k) {
-        p = std::to_chars(p, end, fields[k]).ptr;
-        *p++ = dayOfYear ? ':' : (k < 2 ? '/' : k == 2 ? ' ' : ':');
+    std::size_t column = 0;
+    for (const char k : pattern) {
+        if (k == 'i') {
+            p = std::to_chars(p, end, c[column++].integer(i)).ptr;
+        } else if (k == 'f') {
+            p = std::to_chars(p, end, c[column++].real(i)).ptr;
+        } else {
+            *p++ = k;
+        }
     }
-    return std::to_chars(p, end, seconds).ptr;
+    return p;
 }
 
 // ---- Writing one record.
@@ -411,6 +385,25 @@ Column columnOf(const py::buffer& b)
     return c;
 }
 
+// The options the command line reads with under --from name (or "any") and --near date.
+cli::ReadOptions readOptions(const std::string& name, const std::optional<std::string>& near)
+{
+    cli::ReadOptions options;
+    if (name != "any" && !cli::inputNotationNamed(name.c_str(), options.from))
+        throw py::value_error("internal: no such notation");
+    if (near) {
+        options.near = true;
+        if (*near == "now") {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            options.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
+        } else if (!cli::nearDateOf(near->data(), near->data() + near->size(), options.nearDay)) {
+            throw py::value_error("near: not a date YYYY-MM-DD or now: " + *near);
+        }
+    }
+    return options;
+}
+
 bool clockNow(timelib::Notations& n, cli::Refusal& why)
 {
     timespec now{};
@@ -419,16 +412,17 @@ bool clockNow(timelib::Notations& n, cli::Refusal& why)
 }
 
 // convert(source, notation, args, out, layout, valid_offset, coerce)
-//   source    "gps" (week, seconds), "utc" (year, month, day, hour, minute, second), "doy" (year,
-//             day_of_year, hour, minute, second), "unix" (seconds), "now" (none) or "text" (strings,
-//             read as the notation named, "any" by their form)
+//   source    "gps" (week, seconds), "numbers" (the columns written as notation says, "NAME
+//             PATTERN": see patternText), "now" (none) or "text" (strings, read as the notation
+//             named, "any" by their form)
 //   args      flat contiguous arrays of one length: int64, float64, or 'U'/'S' text
 //   out       a flat contiguous structured array of that length (any length for "now")
 //   layout    (field index, byte offset, characters) of each field of a record
+//   near      the --near date (YYYY-MM-DD or now) for weeks read modulo their broadcast width
 // Returns (first refused element or -1, its reason, the characters each text field needed).
 py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
-                  long validOffset, bool coerce)
+                  long validOffset, bool coerce, const std::optional<std::string>& near)
 {
     Job job;
     const py::buffer_info o = out.request(true);
@@ -450,7 +444,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     auto need = [&](std::size_t n) {
         if (c.size() != n) throw py::value_error("internal: wrong number of arguments");
     };
-    if (source == "gps") {
+    if (source == "gps" && !near) {
         need(2);
         // As the command line reads WEEK/SECONDS: a 32-bit week and the seconds as they are.
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
@@ -459,26 +453,20 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
             return int32Of(c[0].integer(i), week, kWeek, why) && finiteOf(seconds, kSeconds, why) &&
                    inRange(timelib::notationsFromGps(week, seconds, n), why);
         });
-    } else if (source == "utc" || source == "doy") {
-        const bool doy = source == "doy";
-        const int integers = doy ? 4 : 5;
-        need(static_cast<std::size_t>(integers) + 1);
-        cli::ReadOptions options;
-        options.from = doy ? cli::InputNotation::doy : cli::InputNotation::utc;
+    } else if (source == "numbers") {
+        // notation: "NAME PATTERN", e.g. "gal i/f".
+        const std::size_t blank = notation.find(' ');
+        const std::string name = notation.substr(0, blank), pattern = notation.substr(blank + 1);
+        std::size_t columns = 0;
+        for (const char k : pattern)
+            columns += k == 'i' || k == 'f';
+        need(columns);
+        cli::ReadOptions options = readOptions(name, near);
         options.prefixes = false;
-        char text[6 * 24 + 32];
+        char text[32 * 8];
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
-            std::int64_t fields[5];
-            for (int k = 0; k < integers; ++k)
-                fields[k] = c[static_cast<std::size_t>(k)].integer(i);
-            char* end = calendarText(text, text + sizeof text, fields, integers, c[static_cast<std::size_t>(integers)].real(i), doy);
+            char* end = patternText(text, text + sizeof text, pattern, c, i);
             return cli::readInput(options, text, end, n, why);
-        });
-    } else if (source == "unix") {
-        need(1);
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
-            const double seconds = c[0].real(i);
-            return finiteOf(seconds, kSeconds, why) && inRange(fromUnixSeconds(seconds, n), why);
         });
     } else if (source == "now") {
         need(0);
@@ -487,9 +475,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
         });
     } else if (source == "text") {
         need(1);
-        cli::ReadOptions options;
-        if (notation != "any" && !cli::inputNotationNamed(notation.c_str(), options.from))
-            throw py::value_error("internal: no such notation");
+        cli::ReadOptions options = readOptions(notation, near);
         options.prefixes = options.from == cli::InputNotation::any; // as the command line reads
         Text t;
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view& input) {

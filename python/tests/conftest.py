@@ -19,9 +19,9 @@ def program(name):
     return path
 
 
-def run_csv(name, lines, cwd, fields=None):
+def run_csv(name, lines, cwd, options=()):
     """The CSV rows (dicts of text) and the refusals (stderr lines) of `name --format csv -`."""
-    args = [program(name), "--format", "csv", "-"]
+    args = [program(name), "--format", "csv", *options, "-"]
     result = subprocess.run(args, input="".join(line + "\n" for line in lines), capture_output=True, text=True,
                             cwd=cwd, timeout=300, stdin=None)
     assert result.returncode in (0, 2), result.stderr

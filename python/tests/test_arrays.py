@@ -55,10 +55,7 @@ def test_parse_takes_str_bytes_and_drops_blanks():
     assert timeconv.parse("now").shape == ()
 
 
-def test_unix_seconds_round_once_from_the_double():
-    # The doubles nearest to 0.0005, 0.0025 and -0.0005 lie beyond the ties, toward 0.001, 0.003 and
-    # -0.001; that of 1798011000.0005 lies below it (1798011000.000499963...).
-    r = timeconv.from_unix([0.0005, 0.0025, -0.0005, 1798011000.0005, -1.0, 2.0**-80])
-    assert r["unix"].tolist() == [0.001, 0.003, -0.001, 1798011000.0, -1.0, 0.0]
+def test_now_is_the_clock():
+    before = timeconv.from_unix(__import__("time").time(), fields=["unix"])["unix"]
     now = timeconv.now()
-    assert now.shape == () and now["gps_week"] >= 2450
+    assert now.shape == () and now["gps_week"] >= 2450 and 0 <= now["unix"] - before < 60

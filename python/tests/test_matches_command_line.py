@@ -106,3 +106,44 @@ def test_refusals_give_the_command_lines_reasons(scratch):
                 raise AssertionError(f"{line!r} was not refused")
             coerced = timeconv.parse([line], notation, errors="coerce")
             assert not coerced["valid"][0] and coerced["utc"][0] == "" and np.isnan(coerced["jd"][0])
+
+
+def test_the_other_notations_match_timeconv(scratch):
+    """from_unix, from_gps_time, from_jd, from_mjd, from_tai, from_gal, from_bds and the 10-bit weeks
+    against the program that reads every notation, given the shortest decimal of each double."""
+    rng = np.random.default_rng(3)
+    unix = np.concatenate([[0.0005, 0.0015, 0.0025, -0.0005, 1e-05, 1483228799.9995, 1483228800.0, 1e17],
+                           np.round(rng.uniform(-3e8, 2e9, 300), 4)])
+    gps = np.concatenate([[0.0, 1167264017.5, 1167264018.0, -1e-4], np.round(rng.uniform(-1e8, 1.6e9, 200), 3)])
+    jd = np.concatenate([[2457754.5, 2457754.4999999, 2440587.5, 4.0, 3.9, 536800000.0, 2461397.81250001],
+                         np.round(rng.uniform(2.3e6, 2.5e6, 200), 9)])
+    mjd = jd - 2400000.5
+    weeks = np.concatenate([[0, 1, 1023, 1024, 2047, -1], rng.integers(0, 3000, 100)])
+    seconds = np.concatenate([[0.0, 14.0, 604799.9995, 604800.0, -0.5, 13.9995], np.round(rng.uniform(0, 604800, 100), 3)])
+    tai = [(2017, 1, 1, 0, 0, 36.5), (2016, 12, 31, 23, 59, 60.0), (1972, 1, 1, 0, 0, 9.9995), (2026, 12, 23, 7, 30, 37.0)]
+    t = [np.array(c) for c in zip(*tai)]
+    cases = [
+        (timeconv.from_unix(unix, errors="coerce"), [f"unix:{v!r}" for v in unix.tolist()]),
+        (timeconv.from_gps_time(gps, errors="coerce"), [f"gps:{v!r}" for v in gps.tolist()]),
+        (timeconv.from_jd(jd, errors="coerce"), [f"jd:{v!r}" for v in jd.tolist()]),
+        (timeconv.from_mjd(mjd, errors="coerce"), [f"mjd:{v!r}" for v in mjd.tolist()]),
+        (timeconv.from_tai(*t, errors="coerce"), [f"tai:{a}/{b}/{c} {d}:{e}:{f!r}" for a, b, c, d, e, f in tai]),
+        (timeconv.from_gal(weeks, seconds, errors="coerce"), [f"gal:{w}/{s!r}" for w, s in zip(weeks.tolist(), seconds.tolist())]),
+        (timeconv.from_bds(weeks, seconds, errors="coerce"), [f"bds:{w}/{s!r}" for w, s in zip(weeks.tolist(), seconds.tolist())]),
+    ]
+    for records, lines in cases:
+        rows, refused = run_csv("timeconv", lines, scratch)
+        valid = records["valid"]
+        assert len(refused) == np.count_nonzero(~valid), (lines[0], refused[:3])
+        assert_same_as_csv(records[valid], rows)
+        assert_same_as_csv(timeconv.parse(np.array(lines)[valid]), rows)
+
+    # Weeks modulo 1024 near a date, as --near reads them.
+    for near in ("1999-08-21", "2026-12-24"):
+        lines = [f"{w}/{s!r}" for w, s in zip(weeks.tolist(), seconds.tolist())]
+        rows, refused = run_csv("weekconv", lines, scratch, options=["--near", near])
+        records = timeconv.from_gps(weeks, seconds, near=near, errors="coerce")
+        assert len(refused) == np.count_nonzero(~records["valid"])
+        assert_same_as_csv(records[records["valid"]], rows)
+        assert_same_as_csv(timeconv.parse(np.array(lines)[records["valid"]], "gps-week", near=np.datetime64(near)),
+                           rows)

@@ -36,8 +36,14 @@ __all__ = [
     "FIELDS",
     "NOTATIONS",
     "LeapTableWarning",
+    "from_bds",
     "from_doy",
+    "from_gal",
     "from_gps",
+    "from_gps_time",
+    "from_jd",
+    "from_mjd",
+    "from_tai",
     "from_unix",
     "from_utc",
     "leap_table",
@@ -207,9 +213,20 @@ def _element(index, shape):
     return f"element {tuple(int(i) for i in np.unravel_index(index, shape))}"
 
 
-def _convert(function, source, notation, arrays, names, shape, fields, errors, input_width=0, describe=None):
+def _near(near, function):
+    """The --near date as text: None, "now", "YYYY-MM-DD", a datetime.date or a numpy datetime64."""
+    if near is None or isinstance(near, str):
+        return near
+    try:
+        return str(np.datetime64(near, "D"))
+    except (TypeError, ValueError):
+        raise TypeError(f"{function}: near must be a date (YYYY-MM-DD, now, datetime.date), not {near!r}") from None
+
+
+def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None):
     coerce = _coerce_flag(errors, function)
     selected = _selection(fields, function, source == "text")
+    near = _near(near, function)
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE}
     widths[_INPUT] = max(input_width, 1)
@@ -220,7 +237,10 @@ def _convert(function, source, notation, arrays, names, shape, fields, errors, i
         for name in selected:
             layout.append((_INDEX[name], dtype.fields[name][1], widths[name]))
         valid = dtype.fields["valid"][1] if coerce else -1
-        bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce)
+        try:
+            bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce, near)
+        except ValueError as e:
+            raise ValueError(f"{function}: {e}") from None
         if bad >= 0:
             what = describe(bad) if describe is not None else ""
             raise ValueError(f"{function}: {_element(bad, shape)}{what}: {reason}")
@@ -230,56 +250,111 @@ def _convert(function, source, notation, arrays, names, shape, fields, errors, i
         widths.update(wider)
 
 
-def _numeric(function, source, values, names, fields, errors, kinds):
+def _numeric(function, notation, pattern, values, names, fields, errors, near=None):
+    """Numbers written as the command line reads the notation (pattern: "i" an integer argument, "f"
+    a real one, other characters as they are), and read by its reader."""
+    kinds = [k for k in pattern if k in "if"]
     arrays = [(_integers if kind == "i" else _reals)(v, n, function) for v, n, kind in zip(values, names, kinds)]
     shape, flat = _broadcast(arrays, names, function)
 
     def describe(i):
         return " (" + ", ".join(f"{n} {a[i]!r}" for n, a in zip(names, flat)) + ")"
 
-    return _convert(function, source, "", flat, names, shape, fields, errors, describe=describe)
+    if notation == "gps-week" and near is None:
+        source, notation = "gps", ""  # WEEK/SECONDS: the reader's own two numbers, taken as they are
+    else:
+        source, notation = "numbers", f"{notation} {pattern}"
+    return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near)
 
 
-@_doc("""from_gps(week, seconds, *, fields=None, errors="raise")
+_NEAR_DOC = """
+near: a date (YYYY-MM-DD, "now", a datetime.date or numpy.datetime64), as the command line's
+    --near: each week is read modulo 1024, as a receiver broadcasts it, and taken as the full week
+    nearest to that date.
+"""
+
+
+@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise")
 
 GPS week and seconds of week (the seconds may lie outside the week), as the command line's
 "gps-week" notation WEEK/SECONDS: week integers within 32 bits, seconds real numbers.
-""")
-def from_gps(week, seconds, *, fields=None, errors="raise"):
-    return _numeric("from_gps", "gps", (week, seconds), ("week", "seconds"), fields, errors, "if")
+""" + _NEAR_DOC)
+def from_gps(week, seconds, *, near=None, fields=None, errors="raise"):
+    return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+
+
+@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise")
+
+Galileo week and seconds of week, as the command line's "gal" notation (gal:WEEK/SECONDS).
+""" + _NEAR_DOC)
+def from_gal(week, seconds, *, near=None, fields=None, errors="raise"):
+    return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+
+
+@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise")
+
+BeiDou week and seconds of week (BDT, GPS - 14 s), as the command line's "bds" notation.
+""" + _NEAR_DOC)
+def from_bds(week, seconds, *, near=None, fields=None, errors="raise"):
+    return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
 
 
 @_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
 
-A UTC calendar date and time of day, as the command line's "utc" notation: integers within 32 bits
-and real seconds; fields out of range carry over (30 February is 2 March), second 60 is the
+A UTC calendar date and time of day, read as the command line reads YEAR/MONTH/DAY HOUR:MINUTE:SECOND
+(the "utc" notation), with its checks: integers within 32 bits, real seconds, second 60 the
 inserted second where a leap second was inserted.
 """)
 def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
-    return _numeric(
-        "from_utc", "utc", (year, month, day, hour, minute, second),
-        ("year", "month", "day", "hour", "minute", "second"), fields, errors, "iiiiif",
-    )
+    return _numeric("from_utc", "utc", "i/i/i i:i:f", (year, month, day, hour, minute, second),
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors)
+
+
+@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
+
+A TAI calendar date and time of day, as the command line's "tai" notation.
+""")
+def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
+    return _numeric("from_tai", "tai", "i/i/i i:i:f", (year, month, day, hour, minute, second),
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors)
 
 
 @_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
 
-A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation.
+A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation
+YEAR:DAY:HOUR:MINUTE:SECONDS.
 """)
 def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
-    return _numeric(
-        "from_doy", "doy", (year, day_of_year, hour, minute, second),
-        ("year", "day_of_year", "hour", "minute", "second"), fields, errors, "iiiif",
-    )
+    return _numeric("from_doy", "doy", "i:i:i:i:f", (year, day_of_year, hour, minute, second),
+                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors)
 
 
-@_doc("""from_unix(seconds, *, fields=None, errors="raise")
+def _decimal_doc(name, what):
+    return f"""{name}(value, *, fields=None, errors="raise")
 
-POSIX time in seconds (days times 86400 plus the seconds of the UTC day), rounded once to the
-millisecond from the exact value of each double, ties to even; never inside an inserted second.
-""")
-def from_unix(seconds, *, fields=None, errors="raise"):
-    return _numeric("from_unix", "unix", (seconds,), ("seconds",), fields, errors, "f")
+{what}. Each double is read as the command line reads the shortest decimal that gives it back
+(repr(value)): exactly from its digits, rounded once to the millisecond, ties to even.
+"""
+
+
+@_doc(_decimal_doc("from_unix", 'POSIX time in seconds, as the command line\'s "unix" notation (unix:SECONDS)'))
+def from_unix(value, *, fields=None, errors="raise"):
+    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors)
+
+
+@_doc(_decimal_doc("from_gps_time", 'Continuous GPS seconds since 1980-01-06 0h UTC, as the "gps" notation (gps:SECONDS)'))
+def from_gps_time(value, *, fields=None, errors="raise"):
+    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors)
+
+
+@_doc(_decimal_doc("from_jd", 'The Julian date of the UTC instant, as the "jd" notation (jd:NUMBER)'))
+def from_jd(value, *, fields=None, errors="raise"):
+    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors)
+
+
+@_doc(_decimal_doc("from_mjd", 'The modified Julian date of the UTC instant, as the "mjd" notation (mjd:NUMBER)'))
+def from_mjd(value, *, fields=None, errors="raise"):
+    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors)
 
 
 @_doc("""now(*, fields=None)
@@ -287,17 +362,18 @@ def from_unix(seconds, *, fields=None, errors="raise"):
 The current time of the system clock, rounded to the millisecond: a 0-d array.
 """)
 def now(*, fields=None):
-    return _convert("now", "now", "", [], (), (), fields, "raise")
+    return _convert("now", "now", "", [], (), fields, "raise")
 
 
-@_doc("""parse(strings, notation=None, *, fields=None, errors="raise")
+@_doc("""parse(strings, notation=None, *, near=None, fields=None, errors="raise")
 
 Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
 same strict rules and refused with the same reasons; None tells each text's notation by its form
-and prefix, as the command line does without --from. Blanks and tabs around each text are dropped
-and "now" is the current time, as on the command line. str or bytes, of any shape.
-""")
-def parse(strings, notation=None, *, fields=None, errors="raise"):
+and prefix (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), as the command line does without --from.
+Blanks and tabs around each text are dropped and "now" is the current time, as on the command
+line. str or bytes, of any shape.
+""" + _NEAR_DOC)
+def parse(strings, notation=None, *, near=None, fields=None, errors="raise"):
     if notation is None:
         notation = "any"
     elif not isinstance(notation, str):
@@ -315,7 +391,7 @@ def parse(strings, notation=None, *, fields=None, errors="raise"):
             text = text.decode("latin-1")
         return " " + _quoted(text.strip(" \t"))
 
-    return _convert("parse", "text", notation, [flat], ("strings",), shape, fields, errors, width, describe)
+    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near)
 
 
 def _quoted(text):
