@@ -81,6 +81,10 @@
       value.dataset.field = name;
       value.setAttribute('aria-labelledby', label.id);
       cell.append(value);
+      const about = document.createElement('td');
+      about.className = 'about';
+      about.setAttribute('aria-hidden', 'true'); // the name's description says it already
+      about.textContent = description;
       const act = document.createElement('td');
       const copy = document.createElement('button');
       copy.type = 'button';
@@ -89,7 +93,7 @@
       copy.setAttribute('aria-label', 'Copy ' + name);
       copy.addEventListener('click', () => copyText(value.textContent, copy));
       act.append(copy);
-      row.append(head, cell, act);
+      row.append(head, cell, about, act);
       body.append(row);
       cells.set(name, value);
     }
