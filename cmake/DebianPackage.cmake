@@ -111,11 +111,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME timeconv)
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PROGRAMS_DESCRIPTION "GPS, UTC, Julian date, day-of-year and shuttle time converters
-Three console programs convert one instant between GPS week and seconds,
+Four console programs convert instants between GPS week and seconds,
 UTC calendar date and time, Julian date, GMT year and day of year, and
 shuttle time: weekconv reads a GPS week and seconds of week, dateconv a UTC
-date and time, doyconv a GMT day of year. Every digit is computed the same
-way on every run, in x87 extended precision in a fixed order of operations.
+date and time, doyconv a GMT day of year, and timeconv all of these and
+continuous GPS seconds, POSIX seconds, Julian and modified Julian dates,
+TAI, Galileo and BeiDou week and seconds, in one batch with exact leap
+seconds. Every digit is computed the same way on every run, in x87 extended
+precision in a fixed order of operations.
 
 The TAI-UTC leap-second table through the step of 2017-01-01 is installed as
 /usr/share/timeconv/leapsec.dat; the programs read leapsec.dat from the

@@ -614,7 +614,9 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
         // A week alone takes the next argument as its seconds, when the notation has weeks.
         const bool withTime = i + 1 < argc && (optionsEnded || !looksLikeOption(argv[i + 1])) &&
                               ((notation.isDateAlone != nullptr && notation.isDateAlone(a, a + std::strlen(a)) &&
-                                mayBeTimeOfDay(argv[i + 1])) ||
+                                mayBeTimeOfDay(argv[i + 1]) &&
+                                !(options.read.prefixes &&
+                                  hasNotationPrefix(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1])))) ||
                                (readsWeeks(options.read) && isWholeNumber(a, a + std::strlen(a)) &&
                                 isNumber(argv[i + 1])));
         if (inputs == nullptr) {

@@ -330,6 +330,12 @@ bool notationOfForm(const char* begin, const char* end, InputNotation& out, Refu
 
 } // namespace
 
+bool hasNotationPrefix(const char* begin, const char* end)
+{
+    InputNotation ignored;
+    return notationOfPrefix(begin, end, ignored);
+}
+
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
 {
     InputNotation notation = options.from;

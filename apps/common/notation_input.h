@@ -40,6 +40,9 @@ struct ReadOptions {
 // A UTC date YYYY-MM-DD, each field in its range, as days since 1970-01-01 (for --near).
 bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay);
 
+// Whether the input starts with a prefix that names a notation ("gps:", "@", ...).
+bool hasNotationPrefix(const char* begin, const char* end);
+
 // One whole input [begin, end) read as options say: its notations, or false and why.
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 

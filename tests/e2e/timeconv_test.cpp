@@ -119,6 +119,10 @@ TEST(Timeconv, AWeekAndItsSecondsAsTwoArguments)
     EXPECT_EQ(gal.out, "input,gps_week\n1426 286218,2450\n1426/286218,2450\n");
     const RunResult date = run(kTimeconv, {"--format=csv", "--fields=input,unix", "2026-12-23", "07:30:00"});
     EXPECT_EQ(date.out, "input,unix\n2026-12-23 07:30:00,1798011000.000\n");
+    // An input with a prefix after a date alone is an input of its own, not the date's time.
+    const RunResult prefixed = run(kTimeconv, {"--format=csv", "--fields=input", "2026-12-23", "@1798011000"});
+    EXPECT_EQ(prefixed.err, "timeconv: argument 3: \"2026-12-23\" ends before the hour\n");
+    EXPECT_EQ(prefixed.out, "input\n@1798011000\n");
     // Without --from a lone number is refused, and so is the next.
     const RunResult bare = run(kTimeconv, {"--format=csv", "2450", "286218"});
     EXPECT_EQ(bare.err, "timeconv: argument 2: \"2450\" is a bare number: say --from gps or unix\n"

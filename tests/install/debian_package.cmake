@@ -58,9 +58,10 @@ check_field(${deb_dev} Depends "timeconv \\(= ${version_re}\\)")
 # --- Contents: exactly these files, owned by root, programs 0755 and everything else 0644.
 string(REPLACE "," ";" headers "${HEADERS}")
 list(TRANSFORM headers PREPEND ${INCLUDEDIR}/timelib/)
-set(programs ${BINDIR}/weekconv ${BINDIR}/dateconv ${BINDIR}/doyconv)
+set(programs ${BINDIR}/weekconv ${BINDIR}/dateconv ${BINDIR}/doyconv ${BINDIR}/timeconv)
 set(timeconv_files ${programs}
   ${MANDIR}/man1/weekconv.1.gz ${MANDIR}/man1/dateconv.1.gz ${MANDIR}/man1/doyconv.1.gz
+  ${MANDIR}/man1/timeconv.1.gz
   ${DATADIR}/timeconv/leapsec.dat
   ${DATADIR}/doc/timeconv/copyright ${DATADIR}/doc/timeconv/changelog.Debian.gz)
 if(WEB_FILES)
@@ -153,7 +154,7 @@ function(check_gzip gz original)
     message(FATAL_ERROR "${gz} does not hold ${original}")
   endif()
 endfunction()
-foreach(page IN ITEMS weekconv dateconv doyconv)
+foreach(page IN ITEMS weekconv dateconv doyconv timeconv)
   check_gzip(${root}/usr/${MANDIR}/man1/${page}.1.gz ${SOURCE_DIR}/man/${page}.1)
 endforeach()
 

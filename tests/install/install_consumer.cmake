@@ -16,8 +16,8 @@ run_checked("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix $
 string(REPLACE "," ";" headers "${HEADERS}")
 list(TRANSFORM headers PREPEND ${INCLUDEDIR}/timelib/)
 set(expected_files
-  ${BINDIR}/weekconv ${BINDIR}/dateconv ${BINDIR}/doyconv
-  ${MANDIR}/man1/weekconv.1 ${MANDIR}/man1/dateconv.1 ${MANDIR}/man1/doyconv.1
+  ${BINDIR}/weekconv ${BINDIR}/dateconv ${BINDIR}/doyconv ${BINDIR}/timeconv
+  ${MANDIR}/man1/weekconv.1 ${MANDIR}/man1/dateconv.1 ${MANDIR}/man1/doyconv.1 ${MANDIR}/man1/timeconv.1
   ${DATADIR}/timeconv/leapsec.dat
   ${LIBDIR}/libtimelib.a ${headers}
   ${LIBDIR}/cmake/timelib/timelibConfig.cmake ${LIBDIR}/cmake/timelib/timelibConfigVersion.cmake

@@ -177,7 +177,7 @@ TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
     EXPECT_TRUE(runSession(page, commands, GetParam())) << page << " shows no run of " << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ManPageExamples, ::testing::Values("weekconv", "dateconv", "doyconv"),
+INSTANTIATE_TEST_SUITE_P(Pages, ManPageExamples, ::testing::Values("weekconv", "dateconv", "doyconv", "timeconv"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The README and the pages of docs/, each a parameter named by its file.
