@@ -29,6 +29,7 @@ enum class Fault : unsigned char {
     trailing,   // text after the last field
     outOfRange, // an instant outside the supported range
     beyondDouble, // seconds beyond the range of a double
+    fieldRange, // a field of a date or time of day outside its range (month 13, hour 24)
     noNotation, // a form that fits no notation
     bareNumber, // a number alone, which fits several notations
     bareWeek,   // a week and seconds with blanks between, which fits several notations
@@ -40,6 +41,10 @@ struct Refusal {
     Fault fault = Fault::none;
     const Field* field = nullptr;
     const char* expected = nullptr;
+    // For a field outside its range: the value read, and for a day or a day of year the year (and
+    // month) it was read in.
+    double value = 0;
+    int year = 0, month = 0;
 };
 
 // A cursor over one input, [p, end). Each operation either consumes its part and returns true, or

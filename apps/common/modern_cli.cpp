@@ -325,6 +325,9 @@ void Run::lines(int fd, const char* path)
     }
 }
 
+// Whether the program reads dates and times of day, whose fields --carry lets run out of range.
+bool readsDates(const Notation& notation) { return notation.from != InputNotation::gpsWeek; }
+
 void usage(const Notation& notation)
 {
     std::printf("Usage: %s [OPTION]... [INPUT]...\n"
@@ -341,8 +344,10 @@ void usage(const Notation& notation)
                 "In standard input and in a file, blank lines and lines starting with # are\n"
                 "skipped. %s\n"
                 "Put -- before inputs that start with - and could be taken for options.\n"
+                "%s"
                 "\n"
                 "Options:\n"
+                "%s"
                 "  --format FORMAT   text (the default): a block of labelled fields for each\n"
                 "                    input; csv: a header line, then one row for each input;\n"
                 "                    json: one object on each line\n"
@@ -365,6 +370,14 @@ void usage(const Notation& notation)
                 notation.from == InputNotation::any ? "With no INPUT at all, \"now\" is converted when standard\n"
                                                       "input is a terminal, and the inputs are read from it otherwise."
                                                     : "With no INPUT at all, the inputs are read from standard input.",
+                readsDates(notation) ? "Each field of a date and time of day must lie in its range: month 1 to 12,\n"
+                                       "day within its month (or day of year within its year), hour 0 to 23,\n"
+                                       "minute 0 to 59, second below 60 (below 61 in an inserted second).\n"
+                                     : "",
+                readsDates(notation) ? "  --carry           let fields beyond their range carry into the next\n"
+                                       "                    unit instead, as the dialogue does: 2026/02/30 is\n"
+                                       "                    2026-03-02, hour 24 is 0h of the next day\n"
+                                     : "",
                 notation.options);
     std::printf("Fields, in their order (the CSV header, the JSON keys, the text labels):\n");
     for (const FieldInfo& f : kFields)
@@ -490,6 +503,10 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
     }
     if (same(a, "--version")) {
         options.version = true;
+        return true;
+    }
+    if (same(a, "--carry") && readsDates(notation)) {
+        options.read.carry = true;
         return true;
     }
     const char* rest = nullptr;

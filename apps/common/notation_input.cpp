@@ -1,6 +1,9 @@
 #include "notation_input.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace cli {
@@ -69,6 +72,53 @@ bool readDateAndTime(Scan& s, int& year, int& month, int& day, int& hour, int& m
 }
 
 bool outOfRange(Scan& s, const Field& last) { return s.refuse(Fault::outOfRange, last); }
+
+// The strict rule for dates: a field outside its range is refused, naming the field, its value and
+// its range.
+bool outside(Refusal& why, const Field& field, double value, int year = 0, int month = 0)
+{
+    why.fault = Fault::fieldRange;
+    why.field = &field;
+    why.expected = nullptr;
+    why.value = value;
+    why.year = year;
+    why.month = month;
+    return false;
+}
+
+bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int daysInMonth(int year, int month)
+{
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The time of day in range: hour 0 to 23, minute 0 to 59, second 0 to below 60, or from 60 on in
+// the last minute of a day (where it may lie in an inserted second, which the caller checks).
+bool timeInRange(Refusal& why, int hour, int minute, double second, const Field& secondField)
+{
+    if (hour < 0 || hour > 23) return outside(why, kHour, hour);
+    if (minute < 0 || minute > 59) return outside(why, kMinute, minute);
+    if (!(second >= 0 && (second < 60 || (hour == 23 && minute == 59)))) return outside(why, secondField, second);
+    return true;
+}
+
+bool dateInRange(Refusal& why, int year, int month, int day)
+{
+    if (month < 1 || month > 12) return outside(why, kMonth, month);
+    if (day < 1 || day > daysInMonth(year, month)) return outside(why, kDay, day, year, month);
+    return true;
+}
+
+// A second from 60 on in the last minute of a day is accepted only inside an inserted interval:
+// the whole second it starts in (60 for 60.5) must still show as second 60 or beyond of that day.
+// The probe gives the notations of that label.
+bool insertedSecondHolds(Refusal& why, double second, const timelib::Notations& probe, const Field& secondField)
+{
+    if (probe.utc.hour == 23 && probe.utc.minute == 59 && probe.utc.secondMs >= 60000) return true;
+    return outside(why, secondField, second);
+}
 
 // Whether a number may start at p: a digit, a sign or a decimal point.
 bool startsNumber(const char* p, const char* end)
@@ -154,7 +204,7 @@ bool readCount(InputNotation notation, const char* begin, const char* end, timel
 }
 
 // TAI calendar date and time, the second read exactly; no Z, which would say UTC.
-bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
@@ -164,6 +214,9 @@ bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusa
     if (!(readDateAndTime(s, year, month, day, hour, minute, iso) && s.exact(ms, rest, 1, 3, kSecond) &&
           s.finished(kSecond)))
         return false;
+    // TAI has no inserted seconds: its second is below 60 in every minute.
+    if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
+    if (!carry && !(ms >= 0 && ms < 60000)) return outside(why, kSecond, static_cast<double>(ms) / 1000);
     return timelib::notationsFromTai(year, month, day, hour, minute, ms, rest, out) || outOfRange(s, kSecond);
 }
 
@@ -194,7 +247,7 @@ bool isWholeNumber(const char* begin, const char* end)
     return true;
 }
 
-bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
@@ -203,10 +256,17 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !s.seconds(second, kSecond)) return false;
     s.optional('Z') || s.optional('z');
     if (!s.finished(kSecond)) return false;
+    if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, second, kSecond))) return false;
+    if (!carry && second >= 60) {
+        timelib::Notations probe;
+        if (!timelib::notationsFromUtc(year, month, day, hour, minute, std::floor(second), probe) ||
+            !insertedSecondHolds(why, second, probe, kSecond))
+            return outside(why, kSecond, second);
+    }
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
 }
 
-bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
     Scan s(begin, end, why);
     int year, dayOfYear, hour, minute;
@@ -216,6 +276,17 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
           s.separator(':', kHour, kMinute, "\":\"") && s.integer(minute, kMinute) &&
           s.separator(':', kMinute, kSeconds, "\":\"") && s.seconds(seconds, kSeconds) && s.finished(kSeconds)))
         return false;
+    if (!carry) {
+        const int days = isLeapYear(year) ? 366 : 365;
+        if (dayOfYear < 1 || dayOfYear > days) return outside(why, kDayOfYear, dayOfYear, year);
+        if (!timeInRange(why, hour, minute, seconds, kSeconds)) return false;
+    }
+    if (!carry && seconds >= 60) {
+        timelib::Notations probe;
+        if (!timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, std::floor(seconds), probe) ||
+            !insertedSecondHolds(why, seconds, probe, kSeconds))
+            return outside(why, kSeconds, seconds);
+    }
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
 }
 
@@ -347,16 +418,16 @@ bool readInput(const ReadOptions& options, const char* begin, const char* end, t
     case InputNotation::gpsWeek:
         return readGpsWeek(options, begin, end, out, why);
     case InputNotation::utc:
-        return readCalendarInput(begin, end, out, why);
+        return readCalendarInput(begin, end, out, why, options.carry);
     case InputNotation::doy:
-        return readDayOfYearInput(begin, end, out, why);
+        return readDayOfYearInput(begin, end, out, why, options.carry);
     case InputNotation::gps:
     case InputNotation::unix:
     case InputNotation::jd:
     case InputNotation::mjd:
         return readCount(notation, begin, end, out, why);
     case InputNotation::tai:
-        return readTai(begin, end, out, why);
+        return readTai(begin, end, out, why, options.carry);
     case InputNotation::gal:
         return readSystemWeek(options, timelib::WeekSystem::galileo, begin, end, out, why);
     case InputNotation::bds:
@@ -364,6 +435,40 @@ bool readInput(const ReadOptions& options, const char* begin, const char* end, t
     }
     return false;
 }
+
+namespace {
+
+// "has day 2026; December has 31": the field, its value and its range.
+const char* describeRange(const Refusal& why, char* text, std::size_t size)
+{
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const char* field = why.field->name;
+    char value[40];
+    std::snprintf(value, sizeof value, "%.15g", why.value);
+    if (std::strtod(value, nullptr) != why.value) std::snprintf(value, sizeof value, "%.17g", why.value);
+    if (why.field == &kDay) {
+        if (why.month == 2) {
+            std::snprintf(text, size, "has day %s; February %d has %d", value, why.year, daysInMonth(why.year, 2));
+        } else {
+            std::snprintf(text, size, "has day %s; %s has %d", value, kMonths[why.month - 1],
+                          daysInMonth(why.year, why.month));
+        }
+    } else if (why.field == &kDayOfYear) {
+        std::snprintf(text, size, "has day of year %s; %d has %d days", value, why.year, isLeapYear(why.year) ? 366 : 365);
+    } else if (why.field == &kMonth) {
+        std::snprintf(text, size, "has month %s; a month is 1 to 12", value);
+    } else if (why.field == &kHour) {
+        std::snprintf(text, size, "has hour %s; an hour is 0 to 23", value);
+    } else if (why.field == &kMinute) {
+        std::snprintf(text, size, "has minute %s; a minute is 0 to 59", value);
+    } else {
+        std::snprintf(text, size, "has %s %s; a second is 0 to below 60 (below 61 in an inserted second)", field, value);
+    }
+    return text;
+}
+
+} // namespace
 
 const char* describe(const Refusal& why, char* text, std::size_t size)
 {
@@ -398,6 +503,8 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
     case Fault::beyondDouble:
         parts[0] = "has ", parts[1] = indefinite, parts[2] = " beyond the range of a double";
         break;
+    case Fault::fieldRange:
+        return describeRange(why, text, size);
     case Fault::noNotation:
         parts[0] = "fits no notation of the inputs";
         break;

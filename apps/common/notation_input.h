@@ -52,8 +52,10 @@ bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, 
 
 // A UTC date and time of day: "YEAR/MONTH/DAY HOUR:MINUTE:SECOND" (one or more blanks, or a T,
 // between date and time), or ISO 8601 "YYYY-MM-DDTHH:MM:SS[.sss][Z]" (a blank in place of the T).
-// Out-of-range fields carry over, as the calendar arithmetic does (30 February is 2 March).
-bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
+// With carry, out-of-range fields carry over, as the calendar arithmetic does (30 February is 2
+// March); without, each field must lie in its range: month 1 to 12, day within its month, hour 0 to
+// 23, minute 0 to 59, second 0 to below 60 (below 61 in an inserted second).
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry = true);
 
 // Whether the input is a date with no time of day, "YEAR/MONTH/DAY" or "YYYY-MM-DD": the first of a
 // date and a time of day given as two arguments.
@@ -63,7 +65,9 @@ bool isDateAlone(const char* begin, const char* end);
 bool isWholeNumber(const char* begin, const char* end);
 
 // "YEAR:DAY:HOUR:MINUTE:SECONDS": UTC year, day of year (1 January is 1) and time of day.
-bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
+// With carry, day 0, days past the year and the other fields out of range carry over; without, the
+// day of year must lie within its year and the time of day in range, as for a calendar date.
+bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry = true);
 
 // The reason for a refusal, as it follows the quoted input in a message: "has text after the seconds".
 // Written into text (size bytes; 128 hold every reason), which it returns.

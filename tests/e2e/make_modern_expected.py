@@ -24,8 +24,8 @@ The rules the rows follow:
   time does), shuttle_seconds counts it as 86400.xxx s after the 0h of its day.
 - jd = 2440587.5 + unix / 86400 and mjd = jd - 2400000.5, rounded to 1e-8 day, ties to even, from
   the exact rational value.
-- Fields out of range in a label carry like a day count (1999/02/30 25:70:75 is 1999-03-03
-  02:11:15). A carry that would cross or reach the end of a day with an inserted second has more than
+- Fields out of range in a label (read with --carry; without it they are refused) carry like a day
+  count (1999/02/30 25:70:75 is 1999-03-03 02:11:15). A carry that would cross or reach the end of a day with an inserted second has more than
   one reading and is left out (--check counts such rows as not checked).
 """
 
@@ -460,7 +460,7 @@ def expected_row(program, text):
     name, *options = program.split()
     if name == "timeconv":
         return row(text, parse_timeconv(text, options))
-    if options:
+    if options and options != ["--carry"]:
         return row(text, parse_weekconv_near(text, options))
     return row(text, PARSERS[name](text))
 
@@ -518,8 +518,8 @@ def cases():
         "2026-12-23T07:30:00Z", "2026-12-23T07:30:00.5")
     add("dateconv", "the GPS epoch; 10-bit rollovers; BeiDou week 0", "1980/01/06 00:00:00",
         "1999/08/21 23:59:47", "1999/08/22 00:00:00", "2019/04/06 23:59:42", "2006/01/01 00:00:00")
-    add("dateconv", "carries at the printed precision; second 60 on a day without a leap second carries",
-        "2026/12/31 23:59:59.9996", "2026/06/30 23:59:59.9996", "2026/12/31 23:59:60.5")
+    add("dateconv", "carries at the printed precision", "2026/12/31 23:59:59.9996", "2026/06/30 23:59:59.9996")
+    add("dateconv --carry", "with --carry, second 60 on a day without a leap second carries", "2026/12/31 23:59:60.5")
     add("dateconv", "the inserted second of 2016-12-31 at its edges: 59.9996 rounds into it, 60.9996 past it",
         "2016/12/31 23:59:59.9996", "2016/12/31 23:59:60", "2016/12/31 23:59:60.999", "2016/12/31 23:59:60.9996")
     add("dateconv", "ties to even on the exact double (59.9995 lies below its tie)",
@@ -532,8 +532,8 @@ def cases():
     add("dateconv", "jd exactly halfway between two printed values: to even, down then up",
         *("2026/12/23 07:30:%s" % ms3(u - day_number(2026, 12, 23) * MS_DAY - 27_000_000).zfill(6)
           for u in (first, first + 108)))
-    add("dateconv", "fields out of range carry like a day count", "1999/02/30 25:70:75", "2026/12/32 00:00:00",
-        "2026/12/23 -1:00:00")
+    add("dateconv --carry", "with --carry, fields out of range carry like a day count", "1999/02/30 25:70:75",
+        "2026/12/32 00:00:00", "2026/12/23 -1:00:00")
     add("dateconv", "the first whole-second TAI-UTC (1972-01-01, GPS - UTC = -9 s)", "1972/01/01 00:00:00.5")
     for dn in inserted_seconds():
         y, m, d = date_of(dn)
@@ -545,8 +545,9 @@ def cases():
         "1000/06/15 12:00:00")
 
     add("doyconv", "a time of 2026", "2026:357:07:30:00")
-    add("doyconv", "day 0 is 31 December before; day 366 of a common year is 1 January after",
-        "2027:000:12:00:00", "2026:366:06:00:00", "2026:365:23:59:59.9996")
+    add("doyconv --carry", "with --carry, day 0 is 31 December before; day 366 of a common year is 1 January "
+        "after", "2027:000:12:00:00", "2026:366:06:00:00")
+    add("doyconv", "carries at the printed precision", "2026:365:23:59:59.9996")
     add("doyconv", "days 365 and 366 of a leap year", "2024:365:12:00:00", "2024:366:12:00:00")
     add("doyconv", "inserted seconds: day 366 of 2016, day 365 of 1998", "2016:366:23:59:59.5",
         "2016:366:23:59:60.5", "2017:001:00:00:00.5", "1998:365:23:59:60.5", "1998:365:23:59:60.9996")
