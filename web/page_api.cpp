@@ -159,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     cli::Refusal why;
     bool ok;
     if (input.size() > cli::kMaxInputLength) {
-        return (Text() << "error\tis longer than 256 characters\t\n").str();
+        return (Text() << "error\t" << cli::kTooLongReason << "\t\n").str();
     } else if (input == "now") {
         const double seconds = nowMs / 1000;
         const std::int64_t whole = static_cast<std::int64_t>(seconds) - (seconds < 0);

@@ -29,8 +29,7 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kTooLong = "is longer than 256 characters";
-static_assert(kMaxInputLength == 256, "the message names the length");
+constexpr const char* kTooLong = kTooLongReason;
 
 // Room for a quoted input: 64 characters at four bytes each, the quotes, "..." and the end.
 constexpr std::size_t kQuotedSize = 64 * 4 + 8;

@@ -17,6 +17,9 @@ enum class Format { text, csv, json };
 
 // Longest input that a result can carry; longer inputs are refused before they reach a writer.
 inline constexpr std::size_t kMaxInputLength = 256;
+// The reason a longer input is refused with.
+inline constexpr const char* kTooLongReason = "is longer than 256 characters";
+static_assert(kMaxInputLength == 256, "the reason names the length");
 
 // Formats results into a buffer of its own and writes it to out in large blocks.
 class ResultWriter {
