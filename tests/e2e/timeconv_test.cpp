@@ -197,8 +197,9 @@ TEST(Timeconv, HelpListsEveryNotationWithAnExampleThatConverts)
         std::string shown;
         for (const std::string& word : example)
             shown += (shown.empty() ? "" : " ") + word;
-        if (example.size() != 2 || example[0] != "2026/12/23")
+        if (example.size() != 2 || example[0] != "2026/12/23") {
             EXPECT_NE(help.out.find(shown), std::string::npos) << shown << " is not in the help:\n" << help.out;
+        }
         const RunResult r = run(kTimeconv, example);
         EXPECT_EQ(r.exitStatus, 0) << shown << ": " << r.err;
     }
