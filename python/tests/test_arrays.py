@@ -53,6 +53,11 @@ def test_parse_takes_str_bytes_and_drops_blanks():
     assert timeconv.parse(texts.astype("S"))["gps_week"].tolist() == [2450, 2450]
     assert timeconv.parse(np.array([["2450/0"]], dtype=object), "gps-week").shape == (1, 1)
     assert timeconv.parse("now").shape == ()
+    # Other byte orders and strides read as the same values.
+    swapped = timeconv.parse(texts.astype(">U22"))
+    assert (swapped == r).all()
+    strided = timeconv.from_gps(np.arange(2448, 2452, dtype=">i4")[::2], np.array([0.5, 1.5], dtype=">f8"))
+    assert strided["gps_week"].tolist() == [2448, 2450] and strided["gps_seconds"].tolist() == [0.5, 1.5]
 
 
 def test_now_is_the_clock():

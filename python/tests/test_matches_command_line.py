@@ -44,8 +44,8 @@ def test_gps_week_seconds_match_weekconv(scratch):
         (885000, 0.0), (2147483647, 0.0), (-2147483648, 0.0),
     ]
     rng = np.random.default_rng(17)
-    spread_weeks = rng.integers(-229000, 880000, 400)
-    spread_seconds = np.round(rng.uniform(-10, WEEK_SECONDS + 10, 400), 3)
+    spread_weeks = rng.integers(-229000, 880000, 1000)
+    spread_seconds = np.round(rng.uniform(-10, WEEK_SECONDS + 10, 1000), 3)
     weeks = np.concatenate([weeks, [w for w, _ in special], spread_weeks])
     seconds = np.concatenate([seconds, [s for _, s in special], spread_seconds])
     # The command line reads the shortest decimal that gives back each double.

@@ -169,7 +169,7 @@ def _kind_name(a):
 
 def _texts(value, function):
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
-        return value
+        return value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
     if isinstance(value, (str, bytes)):
         return np.asarray(value)
     # A list may mix types, which numpy would turn into text: each element must be text itself.
