@@ -366,7 +366,7 @@ Outcome run(Job& job, std::size_t count, Read read)
     }
     if (outcome.bad >= 0) {
         char reason[160];
-        outcome.reason = why.fault == cli::Fault::none ? "is longer than 256 characters"
+        outcome.reason = why.fault == cli::Fault::none ? cli::kTooLongReason
                                                        : cli::describe(why, reason, sizeof reason);
     }
     outcome.needed = job.needed;
@@ -385,10 +385,11 @@ Column columnOf(const py::buffer& b)
     return c;
 }
 
-// The options the command line reads with under --from name (or "any") and --near date.
-cli::ReadOptions readOptions(const std::string& name, const std::optional<std::string>& near)
+// The options the command line reads with under --from name (or "any"), --near date and --carry.
+cli::ReadOptions readOptions(const std::string& name, const std::optional<std::string>& near, bool carry)
 {
     cli::ReadOptions options;
+    options.carry = carry;
     if (name != "any" && !cli::inputNotationNamed(name.c_str(), options.from))
         throw py::value_error("internal: no such notation");
     if (near) {
@@ -419,10 +420,11 @@ bool clockNow(timelib::Notations& n, cli::Refusal& why)
 //   out       a flat contiguous structured array of that length (any length for "now")
 //   layout    (field index, byte offset, characters) of each field of a record
 //   near      the --near date (YYYY-MM-DD or now) for weeks read modulo their broadcast width
+//   carry     --carry: fields of a date or time of day beyond their range carry over
 // Returns (first refused element or -1, its reason, the characters each text field needed).
 py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
-                  long validOffset, bool coerce, const std::optional<std::string>& near)
+                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry)
 {
     Job job;
     const py::buffer_info o = out.request(true);
@@ -461,7 +463,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
         for (const char k : pattern)
             columns += k == 'i' || k == 'f';
         need(columns);
-        cli::ReadOptions options = readOptions(name, near);
+        cli::ReadOptions options = readOptions(name, near, carry);
         options.prefixes = false;
         char text[32 * 8];
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
@@ -475,7 +477,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
         });
     } else if (source == "text") {
         need(1);
-        cli::ReadOptions options = readOptions(notation, near);
+        cli::ReadOptions options = readOptions(notation, near, carry);
         options.prefixes = options.from == cli::InputNotation::any; // as the command line reads
         Text t;
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view& input) {

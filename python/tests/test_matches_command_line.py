@@ -70,10 +70,13 @@ def test_utc_and_day_of_year_match_dateconv_and_doyconv(scratch):
                 cases.append((year, month, day, hour, minute, second))
     y, mo, d, h, mi, s = (np.array(c) for c in zip(*cases))
     lines = [f"{a}/{b}/{c} {e}:{f}:{g!r}" for a, b, c, e, f, g in cases]
-    rows, refused = run_csv("dateconv", lines, scratch)
-    records = timeconv.from_utc(y, mo, d, h, mi, s, errors="coerce")
-    assert len(refused) == np.count_nonzero(~records["valid"])
-    assert_same_as_csv(records[records["valid"]], rows)
+    for carry in (False, True):  # fields out of their range refused, or carried as by --carry
+        rows, refused = run_csv("dateconv", lines, scratch, options=["--carry"] if carry else [])
+        records = timeconv.from_utc(y, mo, d, h, mi, s, carry=carry, errors="coerce")
+        assert len(refused) == np.count_nonzero(~records["valid"])
+        assert_same_as_csv(records[records["valid"]], rows)
+        assert_same_as_csv(timeconv.parse(np.array(lines)[records["valid"]], "utc", carry=carry), rows)
+    assert len(rows) > len(timeconv.from_utc(y, mo, d, h, mi, s, errors="coerce")["valid"].nonzero()[0])
 
     doy = np.array([1, 60, 181, 182, 365, 366, 0, 400])
     years = np.array([1972, 1990, 2016, 2026, -4712])[:, None]

@@ -223,7 +223,8 @@ def _near(near, function):
         raise TypeError(f"{function}: near must be a date (YYYY-MM-DD, now, datetime.date), not {near!r}") from None
 
 
-def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None):
+def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
+             carry=False):
     coerce = _coerce_flag(errors, function)
     selected = _selection(fields, function, source == "text")
     near = _near(near, function)
@@ -238,7 +239,8 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
             layout.append((_INDEX[name], dtype.fields[name][1], widths[name]))
         valid = dtype.fields["valid"][1] if coerce else -1
         try:
-            bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce, near)
+            bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce, near,
+                                                     bool(carry))
         except ValueError as e:
             raise ValueError(f"{function}: {e}") from None
         if bad >= 0:
@@ -250,7 +252,7 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
         widths.update(wider)
 
 
-def _numeric(function, notation, pattern, values, names, fields, errors, near=None):
+def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False):
     """Numbers written as the command line reads the notation (pattern: "i" an integer argument, "f"
     a real one, other characters as they are), and read by its reader."""
     kinds = [k for k in pattern if k in "if"]
@@ -264,9 +266,15 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
         source, notation = "gps", ""  # WEEK/SECONDS: the reader's own two numbers, taken as they are
     else:
         source, notation = "numbers", f"{notation} {pattern}"
-    return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near)
+    return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
+                    carry=carry)
 
 
+_CARRY_DOC = """
+carry: False (the default): each field of the date and time of day must lie within its range, as on
+    the command line; True, its --carry: fields beyond their range carry into the next unit
+    (30 February is 2 March, hour 24 is 0h of the next day).
+"""
 _NEAR_DOC = """
 near: a date (YYYY-MM-DD, "now", a datetime.date or numpy.datetime64), as the command line's
     --near: each week is read modulo 1024, as a receiver broadcasts it, and taken as the full week
@@ -299,34 +307,34 @@ def from_bds(week, seconds, *, near=None, fields=None, errors="raise"):
     return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
 
 
-@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
+@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
 
 A UTC calendar date and time of day, read as the command line reads YEAR/MONTH/DAY HOUR:MINUTE:SECOND
 (the "utc" notation), with its checks: integers within 32 bits, real seconds, second 60 the
 inserted second where a leap second was inserted.
-""")
-def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
+""" + _CARRY_DOC)
+def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
     return _numeric("from_utc", "utc", "i/i/i i:i:f", (year, month, day, hour, minute, second),
-                    ("year", "month", "day", "hour", "minute", "second"), fields, errors)
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry)
 
 
-@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
+@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
 
 A TAI calendar date and time of day, as the command line's "tai" notation.
-""")
-def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
+""" + _CARRY_DOC)
+def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
     return _numeric("from_tai", "tai", "i/i/i i:i:f", (year, month, day, hour, minute, second),
-                    ("year", "month", "day", "hour", "minute", "second"), fields, errors)
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry)
 
 
-@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, fields=None, errors="raise")
+@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
 
 A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation
 YEAR:DAY:HOUR:MINUTE:SECONDS.
-""")
-def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, fields=None, errors="raise"):
+""" + _CARRY_DOC)
+def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
     return _numeric("from_doy", "doy", "i:i:i:i:f", (year, day_of_year, hour, minute, second),
-                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors)
+                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry)
 
 
 def _decimal_doc(name, what):
@@ -365,15 +373,15 @@ def now(*, fields=None):
     return _convert("now", "now", "", [], (), fields, "raise")
 
 
-@_doc("""parse(strings, notation=None, *, near=None, fields=None, errors="raise")
+@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise")
 
 Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
 same strict rules and refused with the same reasons; None tells each text's notation by its form
 and prefix (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), as the command line does without --from.
 Blanks and tabs around each text are dropped and "now" is the current time, as on the command
 line. str or bytes, of any shape.
-""" + _NEAR_DOC)
-def parse(strings, notation=None, *, near=None, fields=None, errors="raise"):
+""" + _NEAR_DOC + _CARRY_DOC)
+def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise"):
     if notation is None:
         notation = "any"
     elif not isinstance(notation, str):
@@ -391,7 +399,7 @@ def parse(strings, notation=None, *, near=None, fields=None, errors="raise"):
             text = text.decode("latin-1")
         return " " + _quoted(text.strip(" \t"))
 
-    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near)
+    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry)
 
 
 def _quoted(text):

@@ -36,6 +36,7 @@ def from_tai(
     minute: _Ints = ...,
     second: _Reals = ...,
     *,
+    carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
 ) -> np.ndarray: ...
@@ -50,6 +51,7 @@ def from_utc(
     minute: _Ints = ...,
     second: _Reals = ...,
     *,
+    carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
 ) -> np.ndarray: ...
@@ -60,6 +62,7 @@ def from_doy(
     minute: _Ints = ...,
     second: _Reals = ...,
     *,
+    carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
 ) -> np.ndarray: ...
@@ -70,6 +73,7 @@ def parse(
     notation: Optional[str] = ...,
     *,
     near: _Near = ...,
+    carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
 ) -> np.ndarray: ...
