@@ -180,6 +180,18 @@ TEST_P(ManPageExamples, PrintWhatTheProgramsPrint)
 INSTANTIATE_TEST_SUITE_P(Pages, ManPageExamples, ::testing::Values("weekconv", "dateconv", "doyconv", "timeconv"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// The first line of the page's first ```sh block.
+std::string firstShellLine(const std::string& page)
+{
+    std::ifstream in(page);
+    bool inBlock = false;
+    for (std::string line; std::getline(in, line);) {
+        if (inBlock) return line;
+        inBlock = line == "```sh";
+    }
+    return {};
+}
+
 // The README and the pages of docs/, each a parameter named by its file.
 std::vector<std::string> documentationPages()
 {
@@ -208,6 +220,18 @@ TEST_P(DocSessions, PrintWhatTheProgramsPrint)
     const std::vector<Command> commands = readmeSessions(page);
     if (page == README) {
         ASSERT_GE(commands.size(), 3u) << page;
+        // The first command of the page builds and then converts: that conversion is one of the
+        // sessions run here, so what it prints is checked too.
+        const std::string first = firstShellLine(page);
+        const std::size_t lastStep = first.rfind("&& ");
+        ASSERT_NE(lastStep, std::string::npos) << first;
+        std::string conversion = first.substr(lastStep + 3);
+        if (conversion.rfind("build/bin/", 0) == 0) conversion.erase(0, 10);
+        bool shownWithItsOutput = false;
+        for (const Command& c : commands)
+            shownWithItsOutput = shownWithItsOutput || (c.line == conversion && !c.expected.empty());
+        EXPECT_TRUE(shownWithItsOutput) << page << ": the first command's conversion, " << conversion
+                                        << ", is not shown with its output";
         for (const char* program : {"weekconv", "dateconv", "doyconv"}) {
             bool shown = false;
             for (const Command& c : commands)
