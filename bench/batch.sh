@@ -138,6 +138,40 @@ for program in "${PROGRAMS[@]}"; do
 done
 [ "${#slow[@]}" -eq 0 ] || echo "batch.sh: more than $MAX_RATIO times the floor: ${slow[*]}" >&2
 
+# timeconv on the same instants in three notations, beside the program that reads the notation
+# nearest to each (weekconv for GPS seconds and POSIX seconds, dateconv for ISO 8601); the goal is
+# 1.1 times their cost per line or less.
+declare -A BESIDE=([gps]=weekconv [unix]=weekconv [iso]=dateconv)
+declare -A BESIDE_IN=([gps]=weekconv.in [unix]=weekconv.in [iso]=dateconv.in)
+if [ -x "$BIN/timeconv" ]; then
+  echo
+  printf '%-24s %8s %-20s %8s %6s\n' "timeconv --format csv -" ns/line beside ns/line ratio
+  for notation in gps unix iso; do
+    in=$WORK/$notation.in
+    "${PIN[@]}" "$BIN/timeconv" --format csv - <"$in" >"$WORK/out" ||
+      { echo "batch.sh: timeconv --format csv - exited with $? on the $notation instants" >&2; exit 2; }
+    columns23 "$WORK/out" >"$WORK/got"
+    expected=$WORK/expected
+    [ "$notation" = unix ] && expected=$WORK/unix.expected
+    if ! cmp -s "$WORK/got" "$expected"; then
+      echo "batch.sh: timeconv on $notation: the week and seconds differ from the instants" \
+           "($(cmp "$WORK/got" "$expected" 2>&1 | head -n 1))" >&2
+      status=1
+    fi
+    ours=() theirs=()
+    for _ in $(seq "$RUNS"); do
+      t=$(seconds "$in" "$BIN/timeconv" --format csv -) || exit 2
+      ours+=("$t")
+      t=$(seconds "$WORK/${BESIDE_IN[$notation]}" "$BIN/${BESIDE[$notation]}" --format csv -) || exit 2
+      theirs+=("$t")
+    done
+    ours_s=$(echo "${ours[*]}" | median)
+    theirs_s=$(echo "${theirs[*]}" | median)
+    printf '%-24s %8s %-20s %8s %6s\n' "$notation" "$(per_line "$ours_s")" "${BESIDE[$notation]} (${BESIDE_IN[$notation]%.in})" \
+      "$(per_line "$theirs_s")" "$(ratio "$ours_s" "$theirs_s")"
+  done
+fi
+
 # astropy on the same timestamps in ISO 8601, beside dateconv on that very file.
 PY=${PYTHON:-}
 if [ -z "$PY" ]; then

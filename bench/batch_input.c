@@ -5,7 +5,13 @@
  *   weekconv.in   WEEK/SECONDS.sss            GPS week and seconds of week
  *   dateconv.in   YYYY/MM/DD HH:MM:SS.sss     UTC
  *   doyconv.in    YYYY:DDD:HH:MM:SS.sss       UTC, day of year
- *   iso.in        YYYY-MM-DDTHH:MM:SS.sss     UTC, ISO 8601 (for the Python comparison)
+ *   iso.in        YYYY-MM-DDTHH:MM:SS.sss     UTC, ISO 8601 (for the Python comparison and timeconv)
+ *   gps.in        gps:SECONDS.sss             continuous GPS seconds (for timeconv)
+ *   unix.in       unix:SECONDS.sss            POSIX seconds (for timeconv)
+ *
+ * and unix.expected, the GPS week and seconds (WEEK,SECONDS.sss) that each line of unix.in denotes:
+ * the instant itself, but for one inside an inserted second, which POSIX time cannot name: its
+ * count is that of the second after it.
  *
  *   batch_input DIR COUNT [SEED]
  *
@@ -90,6 +96,10 @@ int main(int argc, char** argv)
     FILE* date = create(argv[1], "dateconv.in");
     FILE* doy = create(argv[1], "doyconv.in");
     FILE* iso = create(argv[1], "iso.in");
+    FILE* gps = create(argv[1], "gps.in");
+    FILE* posixFile = create(argv[1], "unix.in");
+    FILE* unixExpected = create(argv[1], "unix.expected");
+    const long long unixEpochDay = daysFromCivil(1970, 1, 1);
 
     for (long long i = 0; i < count; ++i) {
         const long long g = (long long)(splitmix64(&state) % (unsigned long long)spanMs);
@@ -117,8 +127,14 @@ int main(int argc, char** argv)
         fprintf(date, "%04d/%02d/%02d %02lld:%02lld:%02lld.%03lld\n", y, m, d, hh, mm, ss, ms);
         fprintf(doy, "%04d:%03lld:%02lld:%02lld:%02lld.%03lld\n", y, dayOfYear, hh, mm, ss, ms);
         fprintf(iso, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%03lld\n", y, m, d, hh, mm, ss, ms);
+        fprintf(gps, "gps:%lld.%03lld\n", g / 1000, g % 1000);
+        const long long posix = (epochDay + day - unixEpochDay) * 86400000 + msOfDay;
+        fprintf(posixFile, "unix:%lld.%03lld\n", posix / 1000, posix % 1000);
+        const long long named = msOfDay >= 86400000 ? g + 1000 : g;
+        fprintf(unixExpected, "%lld,%lld.%03lld\n", named / 604800000, named % 604800000 / 1000, named % 1000);
     }
-    if (fclose(week) != 0 || fclose(date) != 0 || fclose(doy) != 0 || fclose(iso) != 0) {
+    if (fclose(week) != 0 || fclose(date) != 0 || fclose(doy) != 0 || fclose(iso) != 0 || fclose(gps) != 0 ||
+        fclose(posixFile) != 0 || fclose(unixExpected) != 0) {
         perror("batch_input");
         return 2;
     }

@@ -3,7 +3,7 @@
 #   1. libFuzzer targets (reader, the three programs' dialogues, the conversions, the command line's
 #      input readers and its batch runs), each for a bounded time;
 #   2. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer, with its tests;
-#   3. -O0 against -O2 and against the normal build: identical output of the three programs over
+#   3. -O0 against -O2 and against the normal build: identical output of the four programs over
 #      several hundred inputs, and the tests at -O0;
 #   4. the programs of the normal build under valgrind memcheck.
 #
@@ -20,7 +20,7 @@ JOBS=${PROVE_JOBS:-$(nproc)}
 FUZZ_SECONDS=${PROVE_FUZZ_SECONDS:-20}
 NORMAL_BUILD=${PROVE_NORMAL_BUILD:-build}
 SKIP=" ${PROVE_SKIP:-} "
-PROGRAMS=(weekconv dateconv doyconv)
+PROGRAMS=(weekconv dateconv doyconv timeconv)
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/timeconv-prove.XXXXXX")
 trap '[ -n "${PROVE_KEEP:-}" ] || rm -rf "$WORK"' EXIT
@@ -180,6 +180,24 @@ doyconv_inputs() {
     "1999:1:0:0:1e400"
 }
 
+# timeconv has no dialogue: standard input is its list of inputs, every notation.
+timeconv_inputs() {
+  local d s
+  for d in "${STEP_DATES[@]}"; do
+    s=$(date -u -d "$d" +%s)
+    for off in -1.5 -1 -0.0005 0 0.0625 1; do
+      echo "@$(awk -v s="$s" -v o="$off" 'BEGIN { printf "%.4f", s + o }')"
+      echo "gps:$(awk -v s="$s" -v o="$off" 'BEGIN { printf "%.4f", s - 315964800 + o }')"
+      echo "jd:$(awk -v s="$s" -v o="$off" 'BEGIN { printf "%.10f", 2440587.5 + (s + o) / 86400 }')"
+      echo "tai:${d}T00:00:$(awk -v o="$off" 'BEGIN { printf "%07.4f", 30 + o }')"
+    done
+  done
+  printf '%s\n' "gps:1482132618.0625" "gps:1482132618.00050000000001" "unix:1798011000.25" "mjd:61397.3125" \
+    "gal:1426/286218" "bds:1094/286204" "gal:-1024/0" "bds:-1356/-14" "2450/286218" "2026-12-23T07:30:00Z" \
+    "2026:357:07:30:00" "1482132618" "2450 286218" "x" "gps:" "jd:3.99999999" "jd:536800000" "gps:1e400" \
+    "tai:2026-12-23T07:30:37Z" "@-400000000.0005" "mjd:0.000000005787037037"
+}
+
 PUBLISHED_TABLE=' 1972 JAN  1 =JD 2441317.5  TAI-UTC=  10.0       S + (MJD - 41317.) X 0.0      S
  1999 JAN  1 =JD 2451179.5  TAI-UTC=  32.0       S + (MJD - 41317.) X 0.0      S
  2006 JAN  1 =JD 2453736.5  TAI-UTC=  33.0       S + (MJD - 41317.) X 0.0      S
@@ -228,7 +246,7 @@ if wanted opt; then
     die "the -O0 and -O2 programs print different output"
   fi
   # Every run must have ended with its program's normal status or the refusal status.
-  bad=$(awk '/^### (weekconv|dateconv|doyconv) /{p=$2} /^### status /{s=$3; if (!(s == 2 || (p == "weekconv" && s == 0) || (p != "weekconv" && s == 1))) print p, s}' \
+  bad=$(awk '/^### (weekconv|dateconv|doyconv|timeconv) /{p=$2} /^### status /{s=$3; if (!(s == 2 || ((p == "weekconv" || p == "timeconv") && s == 0) || (p != "weekconv" && p != "timeconv" && s == 1))) print p, s}' \
     "$WORK/o2.txt" | sort | uniq -c)
   [ -z "$bad" ] || die "unexpected exit statuses: $bad"
   echo "identical: $(grep -c '^### status' "$WORK/o2.txt") runs, $(wc -c <"$WORK/o2.txt") bytes of output"
@@ -260,6 +278,7 @@ if wanted valgrind; then
     [weekconv]="1042/302400|990/432012|-52/-518401|abc|2147483648/0"
     [dateconv]="2000/01/01 12:00:00|1999/02/30 25:70:75|1998/12/31 23:59:59|2000/1/1|5851455/1/1 0:0:0"
     [doyconv]="1999:185:12:30:15.25|1999:400:00:00:00|1999:-1:00:00:00|x|1464996:139:12:00:01"
+    [timeconv]="gps:1482132618.0625|@1798011000|jd:2461397.00000000578703703703|tai:2026-12-23T07:30:37|1482132618"
   )
   runs=0
   for p in "${PROGRAMS[@]}"; do

@@ -6,7 +6,7 @@
 // the result that input gives on its own.
 //
 // Input layout: the first byte chooses the program (low two bits: weekconv, dateconv, doyconv,
-// weekconv) and whether "leapsec.dat" (bit 2) and the list file "list" (bit 3) exist. The rest is
+// timeconv) and whether "leapsec.dat" (bit 2) and the list file "list" (bit 3) exist. The rest is
 // cut at each pair of NULs into: the arguments (separated by single NULs), standard input, the
 // table, the list file. Without arguments the program reads standard input ("-").
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 int weekconv_main(int argc, char** argv);
 int dateconv_main(int argc, char** argv);
 int doyconv_main(int argc, char** argv);
+int timeconv_main(int argc, char** argv);
 
 using clichecks::checkCsvRow;
 using clichecks::checkJsonRow;
@@ -46,14 +48,17 @@ namespace {
 struct Program {
     char name[16];
     int (*main)(int, char**);
-    bool (*read)(const char*, const char*, timelib::Notations&, cli::Refusal&);
+    cli::InputNotation from; // the notation it reads; any: every one, and --from
+    bool near;               // whether it takes --near
 };
 
 Program kPrograms[] = {
-    {"weekconv", weekconv_main, cli::readWeekInput},
-    {"dateconv", dateconv_main, cli::readCalendarInput},
-    {"doyconv", doyconv_main, cli::readDayOfYearInput},
+    {"weekconv", weekconv_main, cli::InputNotation::gpsWeek, true},
+    {"dateconv", dateconv_main, cli::InputNotation::utc, false},
+    {"doyconv", doyconv_main, cli::InputNotation::doy, false},
+    {"timeconv", timeconv_main, cli::InputNotation::any, true},
 };
+
 
 // A table may insert an interval as long as its largest step, 2000 s.
 constexpr int kMaxUtcSecondMs = 60000 + 2000 * 1000 + 1000;
@@ -63,6 +68,45 @@ constexpr std::size_t kPipeCapacity = 65536; // what a pipe holds without a read
 int gSavedStdin = -1;
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+// How the run reads its inputs and which fields it writes, from its options as the program takes
+// them (the last of each counts; a refused one leaves no results to check).
+struct RunOptions {
+    cli::ReadOptions read;
+    bool allFields = true;
+};
+
+RunOptions runOptions(const Program& program, const std::vector<std::string>& args)
+{
+    RunOptions o;
+    o.read.from = program.from;
+    o.read.prefixes = program.from == cli::InputNotation::any;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") break;
+        for (const char* name : {"--fields", "--from", "--near"}) {
+            std::string value;
+            if (a == name && i + 1 < args.size()) {
+                value = args[i + 1];
+            } else if (startsWith(a, std::string(name) + "=")) {
+                value = a.substr(std::strlen(name) + 1);
+            } else {
+                continue;
+            }
+            if (std::strcmp(name, "--fields") == 0) {
+                o.allFields = false;
+            } else if (std::strcmp(name, "--from") == 0 && program.from == cli::InputNotation::any) {
+                cli::inputNotationNamed(value.c_str(), o.read.from);
+            } else if (std::strcmp(name, "--near") == 0 && program.near) {
+                o.read.near = value == "now" ? true : cli::nearDateOf(value.data(), value.data() + value.size(), o.read.nearDay);
+                if (value == "now") o.read.nearDay = std::time(nullptr) / 86400;
+            }
+        }
+    }
+    return o;
+}
+
+RunOptions gRun;
 
 // The sections of the input, cut at each pair of NULs.
 std::vector<std::string_view> sections(std::string_view s)
@@ -154,13 +198,13 @@ void checkStandardError(const std::string& err, const Program& program, int stat
 }
 
 // One result: of an input the program accepts, well formed, and as the input gives it on its own.
-void checkResult(const Program& program, cli::Format format, std::string_view result, const std::string& input,
+void checkResult(const Program& /*program*/, cli::Format format, std::string_view result, const std::string& input,
                  const std::string& context)
 {
     if (input == "now") return; // the clock has moved on since
     timelib::Notations n;
     cli::Refusal why;
-    if (!program.read(input.data(), input.data() + input.size(), n, why))
+    if (!cli::readInput(gRun.read, input.data(), input.data() + input.size(), n, why))
         fail("a result for an input the program refuses", context + "\n" + std::string(result));
     checkNotations(n, input, kMaxUtcSecondMs);
     if (format == cli::Format::csv) {
@@ -177,6 +221,8 @@ void checkResult(const Program& program, cli::Format format, std::string_view re
 
 void checkResults(const std::string& out, const Program& program, const std::string& context)
 {
+    // A choice of fields is checked by the end-to-end tests; here only the runs of all of them.
+    if (!gRun.allFields) return;
     std::vector<std::string> fields;
     std::string header;
     for (const cli::FieldInfo& field : cli::kFields) {
@@ -256,7 +302,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const Program& program = kPrograms[(data[0] & 3) % 3];
+    const Program& program = kPrograms[data[0] & 3];
     const bool haveTable = (data[0] & 4) != 0;
     const bool haveList = (data[0] & 8) != 0;
     const std::vector<std::string_view> parts =
@@ -265,6 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<std::string> args = arguments(part(0));
     if (args.empty()) args.emplace_back("-");
+    gRun = runOptions(program, args);
     const std::string_view in = part(1);
     if (haveTable) {
         fuzzsupport::writeFile("leapsec.dat", reinterpret_cast<const uint8_t*>(part(2).data()), part(2).size());
@@ -309,8 +356,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (startsWith(out, "Usage: ")) {
         if (status != 0 || !err.empty()) fail("the usage with a refusal", context);
     } else if (startsWith(out, std::string(program.name) + " (timeconv) ")) {
-        if (status != 0 || std::count(out.begin(), out.end(), '\n') != 2 || out.back() != '\n')
-            fail("the version is not two lines", context + "\n" + out);
+        if (status != 0 || std::count(out.begin(), out.end(), '\n') != 3 || out.back() != '\n')
+            fail("the version is not three lines", context + "\n" + out);
     } else {
         checkResults(out, program, context);
     }

@@ -1,6 +1,8 @@
 // The command line's input readers on arbitrary bytes, with the published leap-second table. Each of
-// the three readers either refuses the input with a fault, the field it concerns and a one-line
-// reason, or gives notations that are in range and agree with one another; it reads nothing outside
+// the readers (the three programs' notations, and the one entry point of every notation with each
+// --from and with --near) either refuses the input with a fault, the field it concerns (none for a
+// form that fits no notation or several) and a one-line reason, or gives notations that are in range
+// and agree with one another; it reads nothing outside
 // the input (the bytes sit in a heap block of their exact size); an accepted input reads the same
 // again, and the UTC, GPS and day-of-year fields it prints read back as the same instant. The writers
 // give every accepted result, and any input text at all, as one well-formed CSV row of 20 fields and
@@ -47,10 +49,31 @@ struct NamedReader {
     Reader read;
 };
 
+// readInput with --from N (any: every notation by its form and prefix) and, when near, --near 2019-04-07.
+template <cli::InputNotation N, bool Near = false>
+bool readAs(const char* begin, const char* end, timelib::Notations& n, cli::Refusal& why)
+{
+    cli::ReadOptions options;
+    options.from = N;
+    if (Near && !cli::nearDateOf("2019-04-07", "2019-04-07" + 10, options.nearDay)) fail("--near 2019-04-07", "");
+    options.near = Near;
+    return cli::readInput(options, begin, end, n, why);
+}
+
 const NamedReader kReaders[] = {
     {"week", cli::readWeekInput},
     {"calendar", cli::readCalendarInput},
     {"day of year", cli::readDayOfYearInput},
+    {"any notation", readAs<cli::InputNotation::any>},
+    {"any notation near 2019-04-07", readAs<cli::InputNotation::any, true>},
+    {"gps-week", readAs<cli::InputNotation::gpsWeek>},
+    {"gps", readAs<cli::InputNotation::gps>},
+    {"unix", readAs<cli::InputNotation::unix>},
+    {"jd", readAs<cli::InputNotation::jd>},
+    {"mjd", readAs<cli::InputNotation::mjd>},
+    {"tai", readAs<cli::InputNotation::tai>},
+    {"gal", readAs<cli::InputNotation::gal>},
+    {"bds near 2019-04-07", readAs<cli::InputNotation::bds, true>},
 };
 
 // The input in a heap block of exactly its size, so that any read past either end is seen.
@@ -78,8 +101,10 @@ void checkRefusal(const char* reader, const cli::Refusal& why, const std::string
 {
     const std::string context = std::string(reader) + " reader, \"" + input + "\"";
     if (why.fault == cli::Fault::none) fail("a refusal without a fault", context);
-    if (why.field == nullptr || why.field->name == nullptr || why.field->indefinite == nullptr ||
-        *why.field->name == '\0')
+    const bool form = why.fault == cli::Fault::noNotation || why.fault == cli::Fault::bareNumber ||
+                      why.fault == cli::Fault::bareWeek;
+    if (form != (why.field == nullptr)) fail("a refusal of the form names a field, or another names none", context);
+    if (!form && (why.field->name == nullptr || why.field->indefinite == nullptr || *why.field->name == '\0'))
         fail("a refusal names no field", context);
     if (why.fault == cli::Fault::separator && (why.expected == nullptr || *why.expected == '\0'))
         fail("a separator refusal does not say what was expected", context);

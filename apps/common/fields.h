@@ -4,6 +4,12 @@
 // caller's buffer, so the programs, the Python module and the web page share them.
 #pragma once
 
+// The GNU dialects (-std=gnu++17, as some builds of the Python module and the web page use)
+// predefine the macro unix, which would stand for the notation and the field of that name.
+#ifdef unix
+#undef unix
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -2,6 +2,12 @@
 // gives every notation of the instant it denotes, or says why the input was refused.
 #pragma once
 
+// The GNU dialects (-std=gnu++17, as some builds of the Python module and the web page use)
+// predefine the macro unix, which would stand for the notation and the field of that name.
+#ifdef unix
+#undef unix
+#endif
+
 #include <cstddef>
 #include <cstdint>
 
