@@ -25,7 +25,7 @@
     const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number'], [text, index, Date.now()]);
     const head = out.indexOf('\n');
     const status = (head < 0 ? out : out.slice(0, head)).split('\t');
-    if (status[0] === 'ok') return { ok: true, read: status[1], values: out.slice(head + 1).split('\n') };
+    if (status[0] === 'ok') return { ok: true, read: status[1], how: status[2], values: out.slice(head + 1).split('\n') };
     return { ok: false, reason: status[1], candidates: status[2] ? status[2].split(',') : [] };
   }
 
@@ -126,11 +126,9 @@
   }
 
   // What the line under the input says of how it was read.
-  function readAs(read, chosen) {
-    if (read === 'now') return 'The current time of this device\'s clock';
-    if (chosen) return 'Read as ' + read + ', as chosen';
-    if (read === '') return 'Read in the notation its prefix names';
-    return 'Read as ' + read.split(',')[0] + ', by its form';
+  function readAs(read, how) {
+    if (how === 'clock') return 'The current time of this device\'s clock';
+    return `Read as ${read}, ${how === 'prefix' ? 'as its prefix says' : how === 'chosen' ? 'as chosen' : 'by its form'}`;
   }
 
   function show() {
@@ -153,7 +151,7 @@
       error.hidden = true;
       error.textContent = '';
       document.body.classList.remove('refused');
-      $('detected').textContent = readAs(r.read, notation);
+      $('detected').textContent = readAs(r.read, r.how);
       fieldNames.forEach((name, i) => { cells.get(name).textContent = r.values[i]; });
     } else {
       error.hidden = false;

@@ -94,27 +94,17 @@ std::string_view trimmed(const char* text)
     return s;
 }
 
-bool read(cli::InputNotation from, bool prefixes, std::string_view input, timelib::Notations& n, cli::Refusal& why)
-{
-    cli::ReadOptions options;
-    options.from = from;
-    options.prefixes = prefixes;
-    return cli::readInput(options, input.data(), input.data() + input.size(), n, why);
-}
-
-// The notations (comma-separated) whose bare form reads input; with same set, only those that give
-// the same instant.
-void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count,
-                 const timelib::Notations* same)
+// The notations (comma-separated) whose bare form reads input.
+void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count)
 {
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        cli::InputNotation from;
+        cli::ReadOptions options;
+        options.prefixes = false;
         timelib::Notations n;
         cli::Refusal no;
-        if (!named(names[i], from) || !read(from, false, input, n, no)) continue;
-        if (same != nullptr && (n.gpsWeek != same->gpsWeek || n.gpsMs != same->gpsMs || n.unixMs != same->unixMs)) continue;
-        t << (found++ ? "," : "") << names[i];
+        if (named(names[i], options.from) && cli::readInput(options, input.data(), input.data() + input.size(), n, no))
+            t << (found++ ? "," : "") << names[i];
     }
 }
 
@@ -144,17 +134,17 @@ EMSCRIPTEN_KEEPALIVE const char* tc_notations()
 
 // Converts one input as the command line reads it: notation 0 lets its form decide, k reads it in
 // the k-th notation of tc_notations; "now" is nowMs, the milliseconds of the POSIX clock.
-// Gives "ok\tNOTATIONS\n" and the text of every field, one a line, or "error\tREASON\tNOTATIONS\n".
-// On success NOTATIONS is the notation that read it ("now" for now; empty for a prefixed form, whose
-// prefix names it); on a refusal by the form alone, the notations that would read it.
+// Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
+// "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
+// (comma-separated) the notations that would read the input when its form alone does not tell.
 EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs)
 {
     useBuiltInTable();
     std::string_view names[16];
     const std::size_t count = notationNames(names);
     const std::string_view input = trimmed(text);
-    cli::InputNotation from = cli::InputNotation::any;
-    if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], from);
+    cli::ReadOptions options;
+    if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], options.from);
     timelib::Notations n;
     cli::Refusal why;
     bool ok;
@@ -165,22 +155,27 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
         const std::int64_t whole = static_cast<std::int64_t>(seconds) - (seconds < 0);
         ok = timelib::notationsFromUnix(whole, static_cast<long>((nowMs - whole * 1000.0) * 1e6), n);
     } else {
-        ok = read(from, true, input, n, why);
+        ok = cli::readInput(options, input.data(), input.data() + input.size(), n, why);
     }
     Text t;
     if (!ok) {
         char reason[128];
         t << "error\t" << cli::describe(why, reason, sizeof reason) << "\t";
-        if (from == cli::InputNotation::any) bareReaders(t, input, names, count, nullptr);
+        if (options.from == cli::InputNotation::any) bareReaders(t, input, names, count);
         return (t << "\n").str();
     }
     t << "ok\t";
+    cli::InputNotation read;
+    bool prefix = false;
+    cli::Refusal ignored;
     if (input == "now") {
-        t << "now";
-    } else if (from != cli::InputNotation::any) {
-        t << names[notation - 1];
-    } else {
-        bareReaders(t, input, names, count, &n);
+        t << "now\tclock";
+    } else if (cli::notationOf(options, input.data(), input.data() + input.size(), read, prefix, ignored)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            cli::InputNotation name;
+            if (named(names[i], name) && name == read) t << names[i];
+        }
+        t << (prefix ? "\tprefix" : options.from != cli::InputNotation::any ? "\tchosen" : "\tform");
     }
     t << "\n";
     cli::FieldFormatter formatter;

@@ -407,6 +407,14 @@ bool hasNotationPrefix(const char* begin, const char* end)
     return notationOfPrefix(begin, end, ignored);
 }
 
+bool notationOf(const ReadOptions& options, const char* begin, const char* end, InputNotation& out, bool& prefix,
+                Refusal& why)
+{
+    out = options.from;
+    prefix = options.prefixes && notationOfPrefix(begin, end, out);
+    return prefix || out != InputNotation::any || notationOfForm(begin, end, out, why);
+}
+
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
 {
     InputNotation notation = options.from;

@@ -49,6 +49,11 @@ bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay);
 // Whether the input starts with a prefix that names a notation ("gps:", "@", ...).
 bool hasNotationPrefix(const char* begin, const char* end);
 
+// The notation readInput reads [begin, end) in: the one its prefix names, else options.from, else the
+// one its form shows; false, and why, when the form fits none or several. prefix tells which.
+bool notationOf(const ReadOptions& options, const char* begin, const char* end, InputNotation& out, bool& prefix,
+                Refusal& why);
+
 // One whole input [begin, end) read as options say: its notations, or false and why.
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 

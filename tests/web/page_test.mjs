@@ -283,6 +283,10 @@ try {
     await page.eval('timeconv.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))');
   }
 
+  async function choose(from) {
+    await page.eval(`(() => { const s = document.getElementById('notation'); s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change')); return true; })()`);
+  }
+
   // Types text into the input as a user would: select what is there, then the characters.
   async function type(text) {
     await page.eval(`(() => { const i = document.getElementById('instant'); i.focus(); i.select(); return true; })()`);
@@ -316,7 +320,7 @@ try {
     }
   }
   async function check(c) {
-    await page.eval(`(() => { const s = document.getElementById('notation'); s.value = ${JSON.stringify(c.from)}; s.dispatchEvent(new Event('change')); return true; })()`);
+    await choose(c.from);
     await type(c.text);
     const shown = await page.eval(readPage);
     const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)})`);
@@ -335,8 +339,44 @@ try {
     }
   }
 
+  // What the page says of how it read an input, and the notations it offers for a bare form.
+  for (const [text, from, said, offered] of [
+    ['2450/286218', '', 'Read as gps-week, by its form', ''],
+    ['2450/286218', 'gal', 'Read as gal, as chosen', ''],
+    ['2026-12-23T07:30:00Z', '', 'Read as utc, by its form', ''],
+    ['2026:357:07:30:00', '', 'Read as doy, by its form', ''],
+    ['gps:1482132618', 'unix', 'Read as gps, as its prefix says', ''],
+    ['@1798011000', '', 'Read as unix, as its prefix says', ''],
+    ['tai:2026-12-23T07:30:37', '', 'Read as tai, as its prefix says', ''],
+    ['1482132618', '', '', 'Read it as gps unix'],
+    ['2450 286218', '', '', 'Read it as gps-week gal bds'],
+    ['1482132618', 'gps', 'Read as gps, as chosen', ''],
+  ]) {
+    await choose(from);
+    await type(text);
+    const told = await page.eval(`[document.getElementById('detected').textContent,
+      document.getElementById('choices').hidden ? '' : document.getElementById('choices').textContent.replace(/\\s+/g, ' ').trim()]`);
+    if (told[0] !== said || told[1] !== offered)
+      fail(`${JSON.stringify(text)}${from ? ' read as ' + from : ''}: the page says ${JSON.stringify(told)}, not ${JSON.stringify([said, offered])}`);
+  }
+  // A notation offered for a bare form, chosen, reads it.
+  await choose('');
+  await type('1482132618');
+  await page.eval(`document.querySelector('#choices button').click(), true`);
+  const chosen = await page.eval(readPage);
+  if (chosen.fields.gps_week !== '2450' || chosen.error !== null) fail(`choosing gps for 1482132618 gave ${JSON.stringify(chosen)}`);
+
+  // A copy button puts the field's text on the clipboard.
+  await browser.send('Browser.grantPermissions', { origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await choose('');
+  await type('1930/17.5');
+  await page.eval(`document.querySelector('[aria-label="Copy utc"]').click(), true`);
+  const copied = await page.eval(`new Promise((r) => setTimeout(r, 100)).then(() => navigator.clipboard.readText())`);
+  if (copied !== '2016-12-31T23:59:60.500Z') fail(`the copy button of utc copied ${JSON.stringify(copied)}`);
+
   // The link reproduces the conversion.
-  await page.eval(`(() => { const s = document.getElementById('notation'); s.value = ''; s.dispatchEvent(new Event('change')); return true; })()`);
+  await choose('');
   await type('2016/12/31 23:59:60.5');
   const link = await page.eval(`document.getElementById('link').href`);
   await open(link, 1280, 800);
@@ -393,6 +433,14 @@ try {
       }
     }
   }
+
+  // The system's dark mode.
+  const background = () => page.eval(`getComputedStyle(document.body).backgroundColor`);
+  const light = await background();
+  await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-color-scheme', value: 'dark' }] });
+  const dark = await background();
+  await page.send('Emulation.setEmulatedMedia', { features: [] });
+  if (light === dark) fail(`the page looks the same in dark mode (${light})`);
 
   // Opened from file:// too.
   await open(fileBase + 'index.html#1930/17.5', 1280, 800);
