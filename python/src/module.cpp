@@ -246,15 +246,45 @@ struct Slot {
 
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
-void putText(char* to, std::size_t width, const char* s, std::size_t n, std::size_t& needed)
+// The next character of UTF-8 text at s[k] (k advanced past it); a byte that starts no valid
+// sequence stands for itself, as in Latin-1.
+std::uint32_t nextCharacter(const unsigned char* s, std::size_t n, std::size_t& k)
 {
-    if (n > needed) needed = n;
-    const std::size_t shown = n < width ? n : width;
-    for (std::size_t k = 0; k < shown; ++k) {
-        const std::uint32_t u = static_cast<unsigned char>(s[k]);
-        std::memcpy(to + 4 * k, &u, 4);
+    const unsigned char c = s[k];
+    const int more = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    std::uint32_t u = more == 3 ? c & 0x07u : more == 2 ? c & 0x0Fu : c & 0x1Fu;
+    if (more == 0 || k + static_cast<std::size_t>(more) >= n) {
+        ++k;
+        return c;
     }
-    std::memset(to + 4 * shown, 0, 4 * (width - shown));
+    for (int j = 1; j <= more; ++j) {
+        if ((s[k + j] & 0xC0) != 0x80) {
+            ++k;
+            return c;
+        }
+        u = (u << 6) | (s[k + j] & 0x3Fu);
+    }
+    if (u > 0x10FFFF) {
+        ++k;
+        return c;
+    }
+    k += static_cast<std::size_t>(more) + 1;
+    return u;
+}
+
+// Text as numpy's UCS-4 in a field of width characters, NULs after it. needed keeps the longest
+// text seen, in characters. utf8: the text is the input as given, otherwise ASCII.
+void putText(char* to, std::size_t width, const char* s, std::size_t n, std::size_t& needed, bool utf8 = false)
+{
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(s);
+    std::size_t chars = 0;
+    for (std::size_t k = 0; k < n;) {
+        const std::uint32_t u = utf8 ? nextCharacter(bytes, n, k) : bytes[k++];
+        if (chars < width) std::memcpy(to + 4 * chars, &u, 4);
+        ++chars;
+    }
+    if (chars > needed) needed = chars;
+    if (chars < width) std::memset(to + 4 * chars, 0, 4 * (width - chars));
 }
 
 struct Job {
@@ -280,7 +310,8 @@ public:
             if (slot.kind == FieldKind::text) {
                 char text[cli::kMaxInputLength + cli::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
-                putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s]);
+                putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s],
+                        slot.field == FieldId::input);
                 continue;
             }
             cli::FieldNumber v;
@@ -303,8 +334,8 @@ public:
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
             if (slot.kind == FieldKind::text) {
-                if (slot.field != FieldId::input) input = {};
-                putText(to, slot.width, input.data(), input.size(), job_.needed[s]);
+                const std::string_view shown = slot.field == FieldId::input ? input : std::string_view();
+                putText(to, slot.width, shown.data(), shown.size(), job_.needed[s], true);
             } else if (slot.kind == FieldKind::integer) {
                 const std::int64_t v = std::numeric_limits<std::int64_t>::min();
                 std::memcpy(to, &v, sizeof v);

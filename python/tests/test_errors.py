@@ -54,3 +54,16 @@ def test_coerce_flags_and_fills_invalid_elements():
     assert r[0]["utc"] == timeconv.from_gps(2450, 0.0)["utc"]
     p = timeconv.parse(["2450/1", "2450/x"], "gps-week", errors="coerce", fields=["input", "gps_seconds"])
     assert p["input"].tolist() == ["2450/1", "2450/x"] and p["valid"].tolist() == [True, False]
+
+
+def test_no_text_crashes_and_each_is_read_or_refused():
+    rng = np.random.default_rng(11)
+    alphabet = np.frombuffer(b"0123456789/:-.+eE TtZz@gpsunixjdmtaibl\x00\t\xff\xc3\xa9,", dtype="S1")
+    texts = [b"".join(rng.choice(alphabet, rng.integers(0, 40))) for _ in range(3000)]
+    texts += [b"2450/" + b"9" * 600, b"unix:" + b"1" * 400, "\ud800\U0010ffff".encode("utf-8", "surrogatepass")]
+    for notation in (None,) + timeconv.NOTATIONS:
+        r = timeconv.parse(np.array(texts, dtype=object), notation, errors="coerce", fields=["input", "utc"])
+        assert r["valid"].dtype == np.bool_ and (r["utc"][~r["valid"]] == "").all()
+        assert (r["utc"][r["valid"]] != "").all()
+    wide = timeconv.parse(np.array(["\ud800" * 3, "2026-12-23T07:30:00Z\U0001f600"]), errors="coerce")
+    assert wide["valid"].tolist() == [False, False] and wide["input"][1].endswith("\U0001f600")
