@@ -47,4 +47,6 @@ setup(
     ext_modules=[Extension("timeconv._timeconv", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
     zip_safe=False,
+    # Beside the CMake build folders (/build*/), not inside build/ where the project's own build may be.
+    options={"build": {"build_base": "build-pip"}},
 )

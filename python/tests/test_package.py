@@ -21,7 +21,7 @@ def test_stubs_name_every_function():
     with open(os.path.join(package, "__init__.pyi")) as f:
         stubs = f.read()
     for name in timeconv.__all__:
-        assert f"def {name}(" in stubs or f"{name}:" in stubs or f"class {name}(" in stubs, name
+        assert any(f"{form}" in stubs for form in (f"def {name}(", f"\n{name}: ", f"\n{name} = ", f"class {name}(")), name
 
 
 def test_import_prints_nothing_and_reads_nothing():

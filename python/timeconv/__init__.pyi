@@ -1,4 +1,4 @@
-# Type stubs of the timeconv package.
+# Type stubs of the timeconv package. Functions of the same parameters share one signature.
 from datetime import date
 from os import PathLike
 from typing import Literal, Optional, Sequence, Union
@@ -16,33 +16,15 @@ _Ints = npt.ArrayLike
 _Reals = npt.ArrayLike
 _Fields = Union[Sequence[str], str, None]
 _Errors = Literal["raise", "coerce"]
-
 _Near = Union[str, date, np.datetime64, None]
 
 def from_gps(
     week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ...
 ) -> np.ndarray: ...
-def from_gal(
-    week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ...
-) -> np.ndarray: ...
-def from_bds(
-    week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ...
-) -> np.ndarray: ...
-def from_tai(
-    year: _Ints,
-    month: _Ints,
-    day: _Ints,
-    hour: _Ints = ...,
-    minute: _Ints = ...,
-    second: _Reals = ...,
-    *,
-    carry: bool = ...,
-    fields: _Fields = ...,
-    errors: _Errors = ...,
-) -> np.ndarray: ...
-def from_gps_time(value: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
-def from_jd(value: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
-def from_mjd(value: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
+
+from_gal = from_gps
+from_bds = from_gps
+
 def from_utc(
     year: _Ints,
     month: _Ints,
@@ -55,6 +37,9 @@ def from_utc(
     fields: _Fields = ...,
     errors: _Errors = ...,
 ) -> np.ndarray: ...
+
+from_tai = from_utc
+
 def from_doy(
     year: _Ints,
     day_of_year: _Ints,
@@ -67,6 +52,11 @@ def from_doy(
     errors: _Errors = ...,
 ) -> np.ndarray: ...
 def from_unix(value: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
+
+from_gps_time = from_unix
+from_jd = from_unix
+from_mjd = from_unix
+
 def now(*, fields: _Fields = ...) -> np.ndarray: ...
 def parse(
     strings: npt.ArrayLike,
