@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Checks beyond the test suite, run after it:
 #   1. libFuzzer targets (reader, the three programs' dialogues, the conversions, the command line's
-#      input readers and its batch runs), each for a bounded time;
+#      input readers and its batch runs, the software extended precision against the x87), each for
+#      a bounded time;
 #   2. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer, with its tests;
 #   3. -O0 against -O2 and against the normal build: identical output of the four programs over
-#      several hundred inputs, and the tests at -O0;
+#      several hundred inputs, and the tests at -O0; and the same output from -O0 and -O2 builds with
+#      the software extended precision (-DTIMECONV_SOFT_EXTENDED=ON);
 #   4. the programs of the normal build under valgrind memcheck.
 #
 # Settings (environment): PROVE_JOBS (build and test parallelism, default: all cores),
-# PROVE_FUZZ_SECONDS (per fuzz target, default 20), PROVE_NORMAL_BUILD (the build whose programs
+# PROVE_FUZZ_SECONDS (per fuzz target, default 20), PROVE_FUZZ_SOFT_SECONDS (per fuzz target built
+# again with the software extended precision, default 10), PROVE_NORMAL_BUILD (the build whose programs
 # step 3 compares and valgrind runs, default build; for valgrind the -O2 build stands in when it
 # has no programs),
 # PROVE_SKIP (space-separated steps to leave out: fuzz asan opt valgrind).
@@ -18,6 +21,7 @@ ROOT=$PWD
 
 JOBS=${PROVE_JOBS:-$(nproc)}
 FUZZ_SECONDS=${PROVE_FUZZ_SECONDS:-20}
+FUZZ_SOFT_SECONDS=${PROVE_FUZZ_SOFT_SECONDS:-10}
 NORMAL_BUILD=${PROVE_NORMAL_BUILD:-build}
 SKIP=" ${PROVE_SKIP:-} "
 PROGRAMS=(weekconv dateconv doyconv timeconv)
@@ -72,30 +76,45 @@ run_ctest() {
 # 1. Fuzzing. Each target starts from its committed seeds plus what earlier runs here found, and
 # writes any finding to build-fuzz/findings/.
 
-FUZZ_TARGETS=(leap_table conversions weekconv dateconv doyconv inputs batch)
+FUZZ_TARGETS=(leap_table conversions weekconv dateconv doyconv inputs batch extended)
 
-if wanted fuzz; then
-  step "fuzzing, ${FUZZ_SECONDS}s per target"
-  configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
-    -DTIMECONV_BUILD_FUZZERS=ON -DTIMECONV_BUILD_TESTS=OFF
-  findings=$ROOT/build-fuzz/findings
+# fuzz BUILD_DIR SECONDS TARGET...: each target for SECONDS, from its seeds and earlier findings.
+fuzz() {
+  local dir=$1 seconds=$2 target corpus findings
+  shift 2
+  findings=$ROOT/$dir/findings
   mkdir -p "$findings"
-  for target in "${FUZZ_TARGETS[@]}"; do
-    corpus=$ROOT/build-fuzz/corpus/$target
+  for target in "$@"; do
+    corpus=$ROOT/$dir/corpus/$target
     mkdir -p "$corpus"
     cp -n "$ROOT/fuzz/corpus/$target/"* "$corpus/" 2>/dev/null || true
     # The targets work in private directories under TMPDIR; keep those inside this run's scratch.
     mkdir -p "$WORK/fuzz-tmp"
     printf -- '-- %s: ' "$target"
-    if ! TMPDIR=$WORK/fuzz-tmp "$ROOT/build-fuzz/bin/fuzz_$target" -max_total_time="$FUZZ_SECONDS" \
+    if ! TMPDIR=$WORK/fuzz-tmp "$ROOT/$dir/bin/fuzz_$target" -max_total_time="$seconds" \
       -rss_limit_mb=1024 -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
       "$corpus" >"$WORK/fuzz-$target.log" 2>&1; then
       echo "finding"
       grep -v -E '^#[0-9]+|^INFO:|^MS:|^\s*"' "$WORK/fuzz-$target.log" | tail -n 60
-      die "fuzz target $target found a fault; the input is in $findings (replay: build-fuzz/bin/fuzz_$target <file>)"
+      die "fuzz target $target found a fault; the input is in $findings (replay: $dir/bin/fuzz_$target <file>)"
     fi
     grep -E '^stat::number_of_executed_units' "$WORK/fuzz-$target.log" | awk '{print $2 " runs, no finding"}'
   done
+}
+
+if wanted fuzz; then
+  step "fuzzing, ${FUZZ_SECONDS}s per target"
+  configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
+    -DTIMECONV_BUILD_FUZZERS=ON -DTIMECONV_BUILD_TESTS=OFF
+  fuzz build-fuzz "$FUZZ_SECONDS" "${FUZZ_TARGETS[@]}"
+  # The same targets on the library built with the software extended precision (fuzz_extended
+  # compares that type with the x87 whatever the library uses: not again).
+  step "fuzzing with the software extended precision, ${FUZZ_SOFT_SECONDS}s per target"
+  configure_and_build build-fuzz-soft -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
+    -DTIMECONV_BUILD_FUZZERS=ON -DTIMECONV_BUILD_TESTS=OFF -DTIMECONV_SOFT_EXTENDED=ON
+  soft_targets=()
+  for target in "${FUZZ_TARGETS[@]}"; do [ "$target" = extended ] || soft_targets+=("$target"); done
+  fuzz build-fuzz-soft "$FUZZ_SOFT_SECONDS" "${soft_targets[@]}"
 fi
 
 # ---------------------------------------------------------------------------------------------
@@ -261,6 +280,22 @@ if wanted opt; then
     fi
     echo "identical: $(grep -c '^### status' "$WORK/normal.txt") runs"
   fi
+  # The software extended precision prints the x87's bytes, unoptimised and optimised.
+  step "-O0 and -O2 builds with the software extended precision (build-o0-soft, build-o2-soft)"
+  configure_and_build build-o0-soft -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O0 -DTIMECONV_BUILD_TESTS=OFF \
+    -DTIMECONV_SOFT_EXTENDED=ON
+  configure_and_build build-o2-soft -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2 -DTIMECONV_BUILD_TESTS=OFF \
+    -DTIMECONV_SOFT_EXTENDED=ON
+  for dir in build-o0-soft build-o2-soft; do
+    "$ROOT/$dir/bin/weekconv" --version | grep -qx 'extended precision: software' ||
+      die "$dir does not use the software extended precision"
+    transcript "$ROOT/$dir/bin" "$WORK/$dir.txt"
+    if ! cmp -s "$WORK/o0.txt" "$WORK/$dir.txt"; then
+      diff -u "$WORK/o0.txt" "$WORK/$dir.txt" | head -n 60 || true
+      die "the programs of $dir print other output than the x87 build at -O0"
+    fi
+    echo "$dir: identical to the x87 build, $(grep -c '^### status' "$WORK/$dir.txt") runs"
+  done
 fi
 
 # ---------------------------------------------------------------------------------------------

@@ -175,11 +175,12 @@ private:
     bool isNaN() const { return be_ == kSpecial && m_ != kTop; }
 
     // The NaN an operation with a NaN operand gives: the operand's, quiet; of two, the one with the
-    // larger significand (the first when they are equal).
+    // larger significand (the positive one when they are equal).
     static SoftExtended propagate(SoftExtended a, SoftExtended b)
     {
         if (a.isNaN() && b.isNaN()) {
-            SoftExtended r = (b.m_ | (kTop >> 1)) > (a.m_ | (kTop >> 1)) ? b : a;
+            const std::uint64_t am = a.m_ | (kTop >> 1), bm = b.m_ | (kTop >> 1);
+            SoftExtended r = bm > am || (bm == am && b.sign_ == 0) ? b : a;
             r.m_ |= kTop >> 1;
             return r;
         }

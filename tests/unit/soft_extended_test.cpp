@@ -11,25 +11,17 @@
 
 #include "timelib/extended.h"
 #include "timelib/soft_extended.h"
-
-#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
-#define HAVE_X87 1
-#endif
+#include "x87_fields.h"
 
 namespace {
 
 using timelib::SoftExtended;
 using std::uint64_t;
+using Parts = x87::Value;
 
 constexpr uint64_t kTop = uint64_t{1} << 63;
 
-struct Parts {
-    bool negative;
-    int exponent; // of the top bit
-    uint64_t significand;
-};
-
-SoftExtended soft(Parts p) { return SoftExtended::fromParts(p.negative, p.exponent, p.significand); }
+SoftExtended soft(Parts p) { return x87::softOf(p); }
 
 bool same(SoftExtended x, Parts p)
 {
@@ -37,25 +29,9 @@ bool same(SoftExtended x, Parts p)
     return x.significand() == p.significand && x.exponent() == p.exponent && x.negative() == p.negative;
 }
 
-#if defined(HAVE_X87)
-long double native(Parts p)
-{
-    const std::uint16_t top = static_cast<std::uint16_t>((p.negative ? 0x8000 : 0) | (p.significand == 0 ? 0 : p.exponent + 16383));
-    long double x = 0;
-    std::memcpy(&x, &p.significand, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &top, 2);
-    return x;
-}
-Parts partsOf(long double x)
-{
-    Parts p;
-    std::uint16_t top;
-    std::memcpy(&p.significand, &x, 8);
-    std::memcpy(&top, reinterpret_cast<const char*>(&x) + 8, 2);
-    p.negative = (top & 0x8000) != 0;
-    p.exponent = (top & 0x7FFF) - 16383;
-    return p;
-}
+#if defined(X87_FIELDS_NATIVE)
+long double native(Parts p) { return x87::nativeOf(p); }
+Parts partsOf(long double x) { return x87::fieldsOf(x); }
 #endif
 
 struct Case {
@@ -102,7 +78,7 @@ SoftExtended apply(char op, SoftExtended a, SoftExtended b)
     }
 }
 
-#if defined(HAVE_X87)
+#if defined(X87_FIELDS_NATIVE)
 long double apply(char op, long double a, long double b)
 {
     switch (op) {
@@ -121,7 +97,7 @@ TEST(SoftExtended, OperationsRoundOnceToNearestEven)
         const SoftExtended r = apply(c.op, soft(c.a), soft(c.b));
         EXPECT_TRUE(same(r, c.expected)) << std::hex << r.significand() << std::dec << " 2^" << r.exponent()
                                          << (r.negative() ? " negative" : "");
-#if defined(HAVE_X87)
+#if defined(X87_FIELDS_NATIVE)
         const Parts n = partsOf(apply(c.op, native(c.a), native(c.b)));
         EXPECT_EQ(n.significand, c.expected.significand) << "the x87 differs from the worked-out result";
         EXPECT_EQ(n.negative, c.expected.negative);
@@ -188,7 +164,7 @@ TEST(SoftExtended, ConversionsToDoubleRoundOnce)
         SCOPED_TRACE(c.expected);
         const double d = static_cast<double>(soft(c.x));
         EXPECT_EQ(std::memcmp(&d, &c.expected, sizeof d), 0) << d;
-#if defined(HAVE_X87)
+#if defined(X87_FIELDS_NATIVE)
         const double n = static_cast<double>(native(c.x));
         EXPECT_EQ(std::memcmp(&n, &c.expected, sizeof n), 0) << n;
 #endif
