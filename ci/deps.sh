@@ -9,8 +9,9 @@
 #                          test); when run as root also lintian, and emscripten, chromium and
 #                          nodejs for the web page and its browser test (without them those tests
 #                          are skipped);
-#   bash ci/deps.sh --ci   also lintian, and what ci/prove.sh uses: clang, libclang-rt-14-dev
-#                          (libFuzzer), valgrind.
+#   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
+#                          (libFuzzer), valgrind; and for the aarch64 cross build of .ci/run
+#                          g++-aarch64-linux-gnu and qemu-user.
 # As root it installs what is missing with apt-get; otherwise it stops with one line naming the
 # Debian packages to install. It installs nothing when nothing is missing.
 set -euo pipefail
@@ -63,6 +64,9 @@ if $ci; then
   have clang++ || need+=(clang)
   have_file '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' || need+=(libclang-rt-14-dev)
   have valgrind || need+=(valgrind)
+  # The aarch64 cross build of .ci/run and its tests under qemu (GoogleTest from libgtest-dev's sources).
+  have aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
+  have qemu-aarch64 || need+=(qemu-user)
 else
   have lintian || optional+=(lintian)
 fi

@@ -323,7 +323,7 @@ TEST(CommandLine, ALongInsertedIntervalPrintsItsSecondsInFull)
 TEST(CommandLine, AFailedWriteEndsWithStatus3)
 {
     ScratchDir dir;
-    const std::string command = std::string("exec '") + kWeekconv.path + "' --format=csv - >/dev/full";
+    const std::string command = "exec " + testsupport::programInShell(kWeekconv.path) + " --format=csv - >/dev/full";
     std::string many;
     for (int i = 0; i < 2000; ++i)
         many += "2450/286218\n";

@@ -100,7 +100,8 @@ TEST(TableFiles, AFileLargerThanATableIsNotRead)
 // now with the reason on standard error. Root reads any file, so as root the program runs as nobody.
 TEST(TableFiles, AnUnreadableTableIsNamedWithTheReason)
 {
-    std::vector<std::string> argv = {kDateconv.path};
+    std::vector<std::string> argv = testsupport::emulatorWords();
+    argv.push_back(kDateconv.path);
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root reads every file, and setpriv is missing";
         argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
@@ -128,7 +129,7 @@ TEST(WriteFailure, IsNotASuccess)
             SCOPED_TRACE(std::string(c.program->name) + " " + redirect);
             ScratchDir dir;
             dir.write("leapsec.dat", todaysTable());
-            const std::string command = std::string("exec '") + c.program->path + "' " + redirect;
+            const std::string command = "exec " + testsupport::programInShell(c.program->path) + " " + redirect;
             const RunResult r = testsupport::runIn(dir.path(), {"/bin/sh", "-c", command}, std::string(c.input) + "\n");
             EXPECT_EQ(r.exitStatus, 3);
             const std::string reason = redirect[1] == '/' ? "No space left on device" : "Bad file descriptor";

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "expected_texts.h"
+#include "run_program.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ public:
             if (slave > 2) close(slave);
             close(master_);
             if (chdir(dir_.c_str()) != 0) _exit(126);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+            testsupport::execProgram(argv);
             _exit(127);
         }
     }

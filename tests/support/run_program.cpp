@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -36,6 +37,46 @@ void closeFd(int& fd)
 }
 
 } // namespace
+
+// The emulator's words come as TIMECONV_TEST_EMULATOR, joined by '|'.
+std::vector<std::string> emulatorWords()
+{
+    std::vector<std::string> words;
+#if defined(TIMECONV_TEST_EMULATOR)
+    const std::string all = TIMECONV_TEST_EMULATOR;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = all.find('|', start);
+        words.push_back(all.substr(start, bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+#endif
+    return words;
+}
+
+void execProgram(char* const argv[])
+{
+    execv(argv[0], argv);
+    if (errno != ENOEXEC) return;
+    // (The test processes have one thread, so the child may allocate here.)
+    const std::vector<std::string> emulator = emulatorWords();
+    if (emulator.empty()) return;
+    std::vector<char*> words;
+    for (const std::string& w : emulator)
+        words.push_back(const_cast<char*>(w.c_str()));
+    for (char* const* a = argv; *a != nullptr; ++a)
+        words.push_back(*a);
+    words.push_back(nullptr);
+    execv(words[0], words.data());
+}
+
+std::string programInShell(const std::string& path)
+{
+    std::string command;
+    for (const std::string& w : emulatorWords())
+        command += "'" + w + "' ";
+    return command + "'" + path + "'";
+}
 
 ProgramRun::ProgramRun(const std::string& program, const std::optional<std::string>& leapTable)
 {
@@ -89,7 +130,7 @@ void ProgramRun::start(const std::vector<std::string>& argv, const std::string& 
             _exit(126);
         if (chdir(workDir.c_str()) != 0) _exit(126);
         if (!path.empty()) setenv("PATH", path.c_str(), 1);
-        execv(args[0], args.data());
+        execProgram(args.data());
         _exit(127);
     }
     close(inPipe[0]), close(outPipe[1]), close(errPipe[1]);

@@ -65,6 +65,18 @@ private:
     RunResult result_;
 };
 
+// execv(argv[0], argv), in a child process; where the program is for another processor (a cross
+// build's, ENOEXEC), through the build's emulator (TIMECONV_TEST_EMULATOR) instead. Returns only on
+// failure.
+void execProgram(char* const argv[]);
+
+// The words in front of a program of the build that run it: the emulator's in a cross build, else none.
+std::vector<std::string> emulatorWords();
+
+// The program at path as a shell command's first words, quoted: with the emulator in front in a
+// cross build.
+std::string programInShell(const std::string& path);
+
 // Runs program in a fresh scratch directory (holding leapTable as "leapsec.dat" when given) to its
 // end, with input on standard input, which is closed after it.
 RunResult runProgram(const std::string& program, const std::string& input,

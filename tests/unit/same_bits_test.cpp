@@ -8,6 +8,7 @@
 // day, the whole weeks and their rest) and the packed count of the dates are compared on their own
 // too, over the edges where such a shortcut would go wrong first.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "timelib/calendar_steps.h"
 #include "timelib/leap_search.h"
 #include "timelib/leap_table.h"
+#include "timelib/soft_extended.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 #include "timelib/time_records.h"
@@ -35,11 +37,21 @@ namespace {
 
 namespace reference {
 
+#if LDBL_MANT_DIG == 64
 using Extended = long double;
 constexpr Extended kPerDay7 = 1.0L / 7.0L;
 constexpr Extended kPerHour = 1.0L / 24.0L;
 constexpr Extended kPerMinute = 1.0L / 1440.0L;
 constexpr Extended kPerSecond = 1.0L / 86400.0L;
+#else
+// Where long double is not the x87 format, the reference computes with the software type, which
+// tests/arithmetic compares with the x87 operation by operation.
+using Extended = timelib::SoftExtended;
+const Extended kPerDay7 = Extended(1) / Extended(7);
+const Extended kPerHour = Extended(1) / Extended(24);
+const Extended kPerMinute = Extended(1) / Extended(1440);
+const Extended kPerSecond = Extended(1) / Extended(86400);
+#endif
 constexpr double kSecondsPerDay = 86400.0;
 constexpr double kGpsEpochJd = 2444244.5;
 constexpr double kMjdOrigin = 2400000.5;
@@ -48,7 +60,11 @@ constexpr double kTtMinusTai = 32.184;
 constexpr double kTtMinusGps = 51.184;
 constexpr double kSecondCarry = 59.999999999;
 
+#if LDBL_MANT_DIG == 64
 double toDouble(Extended x) { return static_cast<double>(x); }
+#else
+using timelib::toDouble; // the same, for the software type
+#endif
 
 struct HistoryRow {
     double fromJd, toJd, offset, baseMjd, rate;
@@ -138,7 +154,7 @@ int dayNumber(int Y, int M, int D)
 double calendarToJd(int year, int month, int day, int hour, int minute, double second)
 {
     const int J = dayNumber(year, month, day);
-    return toDouble(((static_cast<Extended>(J) - 0.5L) + hour * kPerHour) + minute * kPerMinute + second * kPerSecond);
+    return toDouble(((static_cast<Extended>(J) - 0.5) + hour * kPerHour) + minute * kPerMinute + second * kPerSecond);
 }
 
 struct Utc {
@@ -251,7 +267,7 @@ void gpsToShuttle(const Gps& g, Shuttle& s)
 void shuttleToUtc(const Shuttle& s, Utc& u)
 {
     const double jd = s.jd;
-    const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5L);
+    const int n = static_cast<int>(static_cast<Extended>(jd) + 0.5);
     const double fraction = toDouble(static_cast<Extended>(jd) - n);
     setFromJd(jd, fraction, u);
 }
