@@ -40,11 +40,12 @@ def test_gps_week_seconds_match_weekconv(scratch):
         (1023, 604799.999), (1024, 0.0), (2047, 604799.9995), (2048, 0.0), (3071, 604800.0),  # rollovers
         (1356, 14.0), (1356, 13.9995), (1024, 0.0), (1023, 604799.0),  # BeiDou and Galileo epochs
         (0, 0.0), (-1, 604799.999), (-1, 0.0), (0, -0.0004), (1930, 17.5), (2450, 286218.0),
-        (-229145, 0.0), (-229145, 604800.0 * 3), (-229200, 0.0),  # near Julian date 4, the first years
-        (885000, 0.0), (2147483647, 0.0), (-2147483648, 0.0),
+        (-349178, 0.0), (-349178, 302400.0), (-349177, 0.0), (-349100, 3.5),  # Julian date 4 and after
+        (76336535, 604799.999), (76336536, 0.0), (76336537, 0.0),  # Julian date 536800000
+        (2147483647, 0.0), (-2147483648, 0.0),
     ]
     rng = np.random.default_rng(17)
-    spread_weeks = rng.integers(-229000, 880000, 1000)
+    spread_weeks = np.concatenate([rng.integers(-349177, 76336536, 200), rng.integers(-349177, 880000, 800)])
     spread_seconds = np.round(rng.uniform(-10, WEEK_SECONDS + 10, 1000), 3)
     weeks = np.concatenate([weeks, [w for w, _ in special], spread_weeks])
     seconds = np.concatenate([seconds, [s for _, s in special], spread_seconds])
