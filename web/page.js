@@ -19,18 +19,21 @@
 
   // One conversion: {ok, read (the notation that read it), values (by field order)} or
   // {ok: false, reason, candidates (the notations that would read it, when it is ambiguous)}.
-  function run(text, notation) {
+  // options: carry (fields of a date beyond their range carry over, as --carry) and near (a date
+  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near).
+  function run(text, notation, options = {}) {
     const index = notation ? notationNames.indexOf(notation) + 1 : 0;
     if (index < 0) return { ok: false, reason: 'is not a notation: ' + notation, candidates: [] };
-    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number'], [text, index, Date.now()]);
+    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number', 'number', 'string'],
+                             [text, index, Date.now(), options.carry ? 1 : 0, options.near || '']);
     const head = out.indexOf('\n');
     const status = (head < 0 ? out : out.slice(0, head)).split('\t');
     if (status[0] === 'ok') return { ok: true, read: status[1], how: status[2], values: out.slice(head + 1).split('\n') };
     return { ok: false, reason: status[1], candidates: status[2] ? status[2].split(',') : [] };
   }
 
-  function convert(text, notation) {
-    const r = run(String(text), notation);
+  function convert(text, notation, options) {
+    const r = run(String(text), notation, options);
     if (!r.ok) return { error: r.reason };
     const fields = {};
     fieldNames.forEach((name, i) => { fields[name] = r.values[i]; });
@@ -146,7 +149,7 @@
       document.body.classList.remove('refused');
       return;
     }
-    const r = run(text, notation);
+    const r = run(text, notation, chosenOptions());
     if (r.ok) {
       error.hidden = true;
       error.textContent = '';
@@ -173,27 +176,30 @@
     }
   }
 
-  // The fragment holds the input, and the notation when one was chosen: #2450/286218 or
-  // #1482132618&from=gps.
+  function chosenOptions() {
+    return { carry: $('carry').checked, near: $('near').value };
+  }
+
+  // The fragment holds the input, then what was chosen: #2450/286218, #1482132618&from=gps,
+  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry.
   function fragment() {
-    const text = input.value;
-    let f = encodeURIComponent(text).replace(/%2F/g, '/').replace(/%3A/g, ':').replace(/%40/g, '@');
+    let f = encodeURIComponent(input.value).replace(/%2F/g, '/').replace(/%3A/g, ':').replace(/%40/g, '@');
     if (chooser.value) f += '&from=' + chooser.value;
+    if ($('near').value) f += '&near=' + $('near').value;
+    if ($('carry').checked) f += '&carry';
     return '#' + f;
   }
 
   function fromFragment() {
-    let f = location.hash.slice(1);
-    let from = '';
-    const m = /&from=([a-z-]*)$/.exec(f);
-    if (m) {
-      from = m[1];
-      f = f.slice(0, m.index);
-    }
+    const parts = location.hash.slice(1).split('&');
     let text;
-    try { text = decodeURIComponent(f); } catch (e) { text = f; }
+    try { text = decodeURIComponent(parts[0]); } catch (e) { text = parts[0]; }
+    const chosen = new Map(parts.slice(1).map((p) => [p.split('=')[0], p.slice(p.indexOf('=') + 1)]));
     input.value = text;
-    chooser.value = notationNames.includes(from) ? from : '';
+    chooser.value = notationNames.includes(chosen.get('from')) ? chosen.get('from') : '';
+    $('near').value = /^\d{4}-\d\d-\d\d$/.test(chosen.get('near') || '') ? chosen.get('near') : '';
+    $('carry').checked = chosen.has('carry');
+    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked;
   }
 
   function update() {
@@ -226,6 +232,8 @@
     else input.value = 'now';
     input.addEventListener('input', update);
     chooser.addEventListener('change', update);
+    $('carry').addEventListener('change', update);
+    $('near').addEventListener('input', update);
     $('now').addEventListener('click', () => { input.value = 'now'; chooser.value = ''; update(); input.focus(); });
     window.addEventListener('hashchange', () => { fromFragment(); show(); });
     update();

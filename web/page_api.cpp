@@ -95,12 +95,12 @@ std::string_view trimmed(const char* text)
 }
 
 // The notations (comma-separated) whose bare form reads input.
-void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count)
+void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count,
+                 cli::ReadOptions options)
 {
     std::size_t found = 0;
+    options.prefixes = false;
     for (std::size_t i = 0; i < count; ++i) {
-        cli::ReadOptions options;
-        options.prefixes = false;
         timelib::Notations n;
         cli::Refusal no;
         if (named(names[i], options.from) && cli::readInput(options, input.data(), input.data() + input.size(), n, no))
@@ -134,10 +134,12 @@ EMSCRIPTEN_KEEPALIVE const char* tc_notations()
 
 // Converts one input as the command line reads it: notation 0 lets its form decide, k reads it in
 // the k-th notation of tc_notations; "now" is nowMs, the milliseconds of the POSIX clock.
+// carry lets date fields run out of range (--carry); near, when not empty, is the date YYYY-MM-DD, or
+// "now", near which weeks read modulo their broadcast width resolve (--near).
 // Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
 // "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
 // (comma-separated) the notations that would read the input when its form alone does not tell.
-EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs)
+EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs, int carry, const char* near)
 {
     useBuiltInTable();
     std::string_view names[16];
@@ -145,15 +147,24 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     const std::string_view input = trimmed(text);
     cli::ReadOptions options;
     if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], options.from);
+    options.carry = carry != 0;
+    const double nowSeconds = nowMs / 1000;
+    const std::int64_t nowWhole = static_cast<std::int64_t>(nowSeconds) - (nowSeconds < 0);
+    if (std::strcmp(near, "now") == 0) {
+        options.near = true;
+        options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
+    } else if (*near != '\0') {
+        if (!cli::nearDateOf(near, near + std::strlen(near), options.nearDay))
+            return (Text() << "error\tcannot be read near " << near << ", which is not a date YYYY-MM-DD\t\n").str();
+        options.near = true;
+    }
     timelib::Notations n;
     cli::Refusal why;
     bool ok;
     if (input.size() > cli::kMaxInputLength) {
         return (Text() << "error\t" << cli::kTooLongReason << "\t\n").str();
     } else if (input == "now") {
-        const double seconds = nowMs / 1000;
-        const std::int64_t whole = static_cast<std::int64_t>(seconds) - (seconds < 0);
-        ok = timelib::notationsFromUnix(whole, static_cast<long>((nowMs - whole * 1000.0) * 1e6), n);
+        ok = timelib::notationsFromUnix(nowWhole, static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6), n);
     } else {
         ok = cli::readInput(options, input.data(), input.data() + input.size(), n, why);
     }
@@ -161,7 +172,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     if (!ok) {
         char reason[128];
         t << "error\t" << cli::describe(why, reason, sizeof reason) << "\t";
-        if (options.from == cli::InputNotation::any) bareReaders(t, input, names, count);
+        if (options.from == cli::InputNotation::any) bareReaders(t, input, names, count, options);
         return (t << "\n").str();
     }
     t << "ok\t";

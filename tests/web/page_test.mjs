@@ -69,7 +69,7 @@ const steps = readFileSync(options['leap-table'], 'utf8').split('\n').filter((l)
 // Each case: the text typed and the notation chosen in the page ('' for none: the page tells it by
 // its form, as the command line does without --from).
 const cases = [];
-const add = (text, from = '') => cases.push({ text, from });
+const add = (text, from = '', carry = false, near = '') => cases.push({ text, from, carry, near });
 
 // GPS week and seconds of a count of milliseconds since an epoch, with a prefix.
 function weekText(ms, prefix = '') {
@@ -143,6 +143,18 @@ for (const [text, from] of [['2450/286218', 'gal'], ['2450/286218', 'bds'], ['20
   ['gps:1482132618', 'unix']])
   add(text, from);
 
+// Fields out of range carry over only when asked; broadcast weeks near a date on both sides of
+// each rollover.
+for (const text of ['2026/02/30 12:00:00', '2026/13/01 00:00:00', '2026/12/31 24:00:00', '2026/01/00 -1:-1:-1',
+  '2026:400:00:00:00', '2026:0:00:00:00', '2026-02-29T00:00:00', '2026/12/31 23:59:60.5', '2016/12/31 23:59:61'])
+  for (const carry of [false, true]) add(text, '', carry);
+for (const near of ['1999-08-21', '1999-08-22', '2019-04-06', '2019-04-07', '2009-01-01', '1980-01-06', '2026-12-01', '2038-11-20'])
+  for (const text of ['0/0', '1023/604799.999', '402/286218', '1000/0', '2450/286218', 'gal:0/0', 'gal:1426/286218', 'bds:1094/286204',
+    'bds:0/0', 'gps:1482132618', '2026-12-23T07:30:00Z'])
+    add(text, '', false, near);
+for (const near of ['2019-04-07', '1999-13-01', '2019-4-7'])
+  add('2450 286218', 'gps-week', false, near);
+
 // Refusals.
 for (const text of ['2450/286218x', '2450/0,5', '0x10/5', 'nan/3', '2450', '2450/', '/5', '2450/inf', '99999999999/0',
   '2450/1e400', 'x', '2450//5', '2450/5 5', '1'.repeat(257), '2026-12-23T07:30:00+01:00', '2026/12/23',
@@ -200,14 +212,21 @@ const scratch = mkdtempSync(join(tmpdir(), 'timeconv-page-'));
 let fieldNames = null;
 const groups = new Map();
 cases.forEach((c, i) => {
-  if (!groups.has(c.from)) groups.set(c.from, []);
-  groups.get(c.from).push(i);
+  const key = JSON.stringify([c.from, c.carry, c.near]);
+  if (!groups.has(key)) groups.set(key, []);
+  groups.get(key).push(i);
 });
-for (const [from, indices] of groups) {
-  const args = ['--format', 'csv', ...(from ? ['--from', from] : []), '-'];
+for (const [key, indices] of groups) {
+  const [from, carry, near] = JSON.parse(key);
+  const args = ['--format', 'csv', ...(from ? ['--from', from] : []), ...(carry ? ['--carry'] : []),
+    ...(near ? ['--near', near] : []), '-'];
   const input = indices.map((i) => cases[i].text).join('\n') + '\n';
   const r = spawnSync(resolve(options.timeconv), args, { cwd: scratch, input, encoding: 'utf8' });
   if (r.error) throw r.error;
+  if (r.status === 2 && r.stdout === '' && /--near/.test(r.stderr)) { // a date that --near refuses
+    for (const i of indices) cases[i].expected = { badNear: true };
+    continue;
+  }
   const rows = parseCsv(r.stdout);
   const header = rows.shift();
   if (fieldNames === null) fieldNames = header;
@@ -283,8 +302,13 @@ try {
     await page.eval('timeconv.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))');
   }
 
-  async function choose(from) {
-    await page.eval(`(() => { const s = document.getElementById('notation'); s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change')); return true; })()`);
+  async function choose(from, carry = false, near = '') {
+    await page.eval(`(() => {
+      const s = document.getElementById('notation'), c = document.getElementById('carry'), n = document.getElementById('near');
+      s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change'));
+      if (c.checked !== ${carry}) c.click();
+      n.value = ${JSON.stringify(near)}; n.dispatchEvent(new Event('input'));
+      return true; })()`);
   }
 
   // Types text into the input as a user would: select what is there, then the characters.
@@ -320,11 +344,17 @@ try {
     }
   }
   async function check(c) {
-    await choose(c.from);
+    await choose(c.from, c.carry, c.near);
     await type(c.text);
     const shown = await page.eval(readPage);
-    const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)})`);
-    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}`;
+    const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)},
+      { carry: ${c.carry}, near: ${JSON.stringify(c.near)} })`);
+    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}`;
+    if (c.expected.badNear) {
+      // A date input holds only real dates: the page never has such a date; the API refuses it.
+      if (api.error === undefined) fail(`${what}: timeconv.convert reads it, the command line refuses the date`);
+      return;
+    }
     if (c.expected.error !== undefined) {
       if (shown.error !== c.expected.error) fail(`${what}: the page shows ${JSON.stringify(shown.error)}, the command line refuses it: ${c.expected.error}`);
       const stale = Object.entries(shown.fields).filter(([, v]) => v !== '');
