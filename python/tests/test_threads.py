@@ -1,6 +1,7 @@
 """Conversions in several threads at once give the results of one thread, also while another
 thread changes the leap-second table: each call sees one table throughout."""
 import os
+import sys
 import threading
 
 import numpy as np
@@ -65,3 +66,22 @@ def test_a_table_changed_meanwhile_applies_to_whole_calls(tmp_path):
     for w in workers:
         w.join()
     assert seen and all(seen)
+
+
+def test_a_conversion_lets_other_threads_run():
+    """With Python's thread switching all but turned off, the main thread gets to run while another
+    converts only if the conversion gives up the GIL (the arguments are flat already, so nothing else
+    in the call does)."""
+    weeks = np.zeros(1_000_000, dtype=np.int64)
+    seconds = np.zeros(1_000_000)
+    done = []
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        worker = threading.Thread(target=lambda: done.append(timeconv.from_gps(weeks, seconds, fields=["gps_week"])))
+        worker.start()
+        ran_meanwhile = not done
+        worker.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert ran_meanwhile and len(done) == 1
