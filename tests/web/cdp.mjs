@@ -13,7 +13,7 @@ export async function launch(chromium, timeoutMs = 20000) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--disable-extensions', '--disable-default-apps', '--mute-audio', '--hide-scrollbars',
     '--disable-features=Translate,MediaRouter,OptimizationHints',
-    '--remote-debugging-pipe', `--user-data-dir=${profile}`,
+    '--disable-dev-shm-usage', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const child = spawn(chromium, [...args, 'about:blank'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
