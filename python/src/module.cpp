@@ -565,6 +565,7 @@ PYBIND11_MODULE(_timeconv, m)
     }
     m.def("fields", &fieldTable, "The output fields: (name, kind, description, text width) in order.");
     m.attr("notation_names") = cli::kInputNotationNames;
+    m.attr("max_input_length") = cli::kMaxInputLength;
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
     m.def(
         "use_leap_table",

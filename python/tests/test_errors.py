@@ -65,5 +65,7 @@ def test_no_text_crashes_and_each_is_read_or_refused():
         r = timeconv.parse(np.array(texts, dtype=object), notation, errors="coerce", fields=["input", "utc"])
         assert r["valid"].dtype == np.bool_ and (r["utc"][~r["valid"]] == "").all()
         assert (r["utc"][r["valid"]] != "").all()
+    long = timeconv.parse(["x" * 100000, "2450/1"], "gps-week", errors="coerce", fields=["input", "gps_week"])
+    assert long.dtype["input"].itemsize == 4 * 256 and long["input"][0] == "x" * 256 and long["valid"][1]
     wide = timeconv.parse(np.array(["\ud800" * 3, "2026-12-23T07:30:00Z\U0001f600"]), errors="coerce")
     assert wide["valid"].tolist() == [False, False] and wide["input"][1].endswith("\U0001f600")

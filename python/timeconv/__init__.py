@@ -230,7 +230,8 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
     near = _near(near, function)
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE}
-    widths[_INPUT] = max(input_width, 1)
+    # An input longer than the command line takes is refused, and kept only that long.
+    widths[_INPUT] = max(min(input_width, _timeconv.max_input_length), 1)
     while True:
         dtype = _dtype(selected, widths, coerce)
         out = np.empty(count, dtype=dtype)
