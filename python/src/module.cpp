@@ -553,6 +553,23 @@ py::list fieldTable()
     return fields;
 }
 
+// A --fields list read as the command line reads it: ("", "", field indices), or the fault
+// ("unknown", "repeated" or "empty") and the name at fault.
+py::tuple fieldList(const std::string& text)
+{
+    cli::FieldList list;
+    std::string_view bad;
+    const cli::FieldListFault fault = cli::parseFieldList(text, list, bad);
+    py::list ids;
+    for (std::size_t i = 0; i < list.count && fault == cli::FieldListFault::none; ++i)
+        ids.append(static_cast<int>(list.ids[i]));
+    const char* kind = fault == cli::FieldListFault::none      ? ""
+                       : fault == cli::FieldListFault::unknown ? "unknown"
+                       : fault == cli::FieldListFault::repeated ? "repeated"
+                                                                : "empty";
+    return py::make_tuple(kind, std::string(bad), ids);
+}
+
 } // namespace
 
 PYBIND11_MODULE(_timeconv, m)
@@ -566,6 +583,7 @@ PYBIND11_MODULE(_timeconv, m)
     m.def("fields", &fieldTable, "The output fields: (name, kind, description, text width) in order.");
     m.attr("notation_names") = cli::kInputNotationNames;
     m.attr("max_input_length") = cli::kMaxInputLength;
+    m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
     m.def(
         "use_leap_table",

@@ -104,29 +104,28 @@ def _doc(text):
 
 def _selection(fields, function, with_input):
     if fields is None:
-        names = [name for name in FIELDS if with_input or name != _INPUT]
+        return [name for name in FIELDS if with_input or name != _INPUT]
+    if isinstance(fields, str):
+        text = fields
     else:
-        if isinstance(fields, str):
-            names = [name.strip() for name in fields.split(",")]
-        else:
-            try:
-                names = list(fields)
-            except TypeError:
-                raise TypeError(f"{function}: fields must be a list of field names, not {type(fields).__name__}") from None
-            if not all(isinstance(name, str) for name in names):
-                raise TypeError(f"{function}: fields must be a list of field names (str)")
-        unknown = [name for name in names if name not in _INDEX]
-        if unknown:
-            raise ValueError(f"{function}: no field {unknown[0]!r}; the fields are {', '.join(FIELDS)}")
-        if not names:
-            raise ValueError(f"{function}: fields names no field")
-        seen = set()
-        for name in names:
-            if name in seen:
-                raise ValueError(f"{function}: field {name!r} is named twice")
-            seen.add(name)
-        if not with_input and _INPUT in names:
-            raise ValueError(f"{function}: only parse() gives the field {_INPUT!r}")
+        try:
+            names = list(fields)
+        except TypeError:
+            raise TypeError(f"{function}: fields must be a list of field names, not {type(fields).__name__}") from None
+        if not all(isinstance(name, str) for name in names):
+            raise TypeError(f"{function}: fields must be a list of field names (str)")
+        text = ",".join(names)
+    # Read as the command line reads --fields.
+    fault, bad, ids = _timeconv.field_list(text)
+    if fault == "unknown":
+        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS)}")
+    if fault == "repeated":
+        raise ValueError(f"{function}: field {bad!r} comes twice")
+    if fault == "empty":
+        raise ValueError(f"{function}: fields: a name is missing")
+    names = [FIELDS[i] for i in ids]
+    if not with_input and _INPUT in names:
+        raise ValueError(f"{function}: only parse() gives the field {_INPUT!r}")
     return names
 
 
