@@ -26,7 +26,8 @@ if(TIMECONV_WEB)
   set(web_tree ${PROJECT_BINARY_DIR}/web-page)
   set(TIMECONV_WEB_DIR ${web_tree}/web)
   # Debian's emscripten finds its JavaScript modules (acorn) only through NODE_PATH with a newer Node.
-  set(web_env ${CMAKE_COMMAND} -E env)
+  # Its own build runs in parallel: the outer make's jobserver does not reach it through cmake.
+  set(web_env ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS)
   if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs)
     list(APPEND web_env NODE_PATH=/usr/share/nodejs)
   endif()
@@ -35,7 +36,7 @@ if(TIMECONV_WEB)
             -DCMAKE_BUILD_TYPE=Release -DTIMECONV_BUILD_TESTS=OFF
     COMMENT "Configuring the web page's build with emscripten" VERBATIM)
   add_custom_target(web_page ALL
-    COMMAND ${web_env} ${CMAKE_COMMAND} --build ${web_tree}
+    COMMAND ${web_env} ${CMAKE_COMMAND} --build ${web_tree} --parallel 4
     DEPENDS ${web_tree}/CMakeCache.txt
     BYPRODUCTS ${TIMECONV_WEB_DIR}/index.html
     COMMENT "Building the web page with emscripten" VERBATIM)
