@@ -266,6 +266,16 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
 }
 
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    return readCalendarInput(begin, end, out, why, true);
+}
+
+bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    return readDayOfYearInput(begin, end, out, why, true);
+}
+
 bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
     Scan s(begin, end, why);

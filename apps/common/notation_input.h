@@ -66,7 +66,9 @@ bool readWeekInput(const char* begin, const char* end, timelib::Notations& out, 
 // With carry, out-of-range fields carry over, as the calendar arithmetic does (30 February is 2
 // March); without, each field must lie in its range: month 1 to 12, day within its month, hour 0 to
 // 23, minute 0 to 59, second 0 to below 60 (below 61 in an inserted second).
-bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry = true);
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry);
+// The same, carrying (a reader of the form the fuzz targets and the batch checks take).
+bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
 // Whether the input is a date with no time of day, "YEAR/MONTH/DAY" or "YYYY-MM-DD": the first of a
 // date and a time of day given as two arguments.
@@ -78,7 +80,8 @@ bool isWholeNumber(const char* begin, const char* end);
 // "YEAR:DAY:HOUR:MINUTE:SECONDS": UTC year, day of year (1 January is 1) and time of day.
 // With carry, day 0, days past the year and the other fields out of range carry over; without, the
 // day of year must lie within its year and the time of day in range, as for a calendar date.
-bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry = true);
+bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry);
+bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
 // The reason for a refusal, as it follows the quoted input in a message: "has text after the seconds".
 // Written into text (size bytes; 128 hold every reason), which it returns.
