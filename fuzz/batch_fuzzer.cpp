@@ -84,6 +84,7 @@ RunOptions runOptions(const Program& program, const std::vector<std::string>& ar
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--") break;
+        if (a == "--carry") o.read.carry = true;
         for (const char* name : {"--fields", "--from", "--near"}) {
             std::string value;
             if (a == name && i + 1 < args.size()) {

@@ -55,15 +55,27 @@ bool readAs(const char* begin, const char* end, timelib::Notations& n, cli::Refu
 {
     cli::ReadOptions options;
     options.from = N;
-    if (Near && !cli::nearDateOf("2019-04-07", "2019-04-07" + 10, options.nearDay)) fail("--near 2019-04-07", "");
+    static constexpr char kNear[] = "2019-04-07";
+    if (Near && !cli::nearDateOf(kNear, kNear + sizeof kNear - 1, options.nearDay)) fail("--near 2019-04-07", "");
     options.near = Near;
     return cli::readInput(options, begin, end, n, why);
 }
 
+// The calendar and day-of-year readers as the classic arithmetic reads them: fields out of range
+// carry over (--carry); the strict rule is readInput's default, read through readAs below.
+bool readCalendarCarrying(const char* begin, const char* end, timelib::Notations& n, cli::Refusal& why)
+{
+    return cli::readCalendarInput(begin, end, n, why, true);
+}
+bool readDayOfYearCarrying(const char* begin, const char* end, timelib::Notations& n, cli::Refusal& why)
+{
+    return cli::readDayOfYearInput(begin, end, n, why, true);
+}
+
 const NamedReader kReaders[] = {
     {"week", cli::readWeekInput},
-    {"calendar", cli::readCalendarInput},
-    {"day of year", cli::readDayOfYearInput},
+    {"calendar", readCalendarCarrying},
+    {"day of year", readDayOfYearCarrying},
     {"any notation", readAs<cli::InputNotation::any>},
     {"any notation near 2019-04-07", readAs<cli::InputNotation::any, true>},
     {"gps-week", readAs<cli::InputNotation::gpsWeek>},
@@ -173,13 +185,13 @@ void checkAccepted(const NamedReader& reader, const timelib::Notations& n, const
     // input side follow the classic truncating arithmetic, by design; near the end of the supported
     // range the other scale may lie beyond it.
     if (n.utc.year < 1972 || n.utc.year > 1464000) return;
-    checkReadsBack(cli::readCalendarInput, "utc", fields[3], n, input);
+    checkReadsBack(readCalendarCarrying, "utc", fields[3], n, input);
     checkReadsBack(cli::readWeekInput, "gps week/seconds", fields[1] + "/" + fields[2], n, input);
     std::string gmt = fields[6];
     const std::size_t slash = gmt.find('/');
     if (slash == std::string::npos) fail("a GMT field without its \"/\"", gmt);
     gmt[slash] = ':';
-    checkReadsBack(cli::readDayOfYearInput, "gmt", gmt, n, input);
+    checkReadsBack(readDayOfYearCarrying, "gmt", gmt, n, input);
 }
 
 timelib::Notations gSample;
@@ -224,12 +236,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (cli::isDateAlone(copy.begin(), copy.end())) {
         timelib::Notations n;
         cli::Refusal why;
-        if (cli::readCalendarInput(copy.begin(), copy.end(), n, why) || why.fault != cli::Fault::missing ||
+        if (readCalendarCarrying(copy.begin(), copy.end(), n, why) || why.fault != cli::Fault::missing ||
             std::strcmp(why.field->name, "hour") != 0)
             fail("a date alone is not refused as lacking its hour", input);
         for (const char* time : {" 12:00:00", "T00:00:00"}) {
             cli::Refusal joined;
-            if (!readCopy(cli::readCalendarInput, input + time, n, joined) && joined.fault != cli::Fault::outOfRange)
+            if (!readCopy(readCalendarCarrying, input + time, n, joined) && joined.fault != cli::Fault::outOfRange)
                 fail("a date alone and a time of day do not read", input + time + ": " + reasonOf(joined));
         }
     }
