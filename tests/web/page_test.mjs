@@ -222,7 +222,8 @@ for (const [key, indices] of groups) {
     ...(near ? ['--near', near] : []), '-'];
   const input = indices.map((i) => cases[i].text).join('\n') + '\n';
   const r = spawnSync(resolve(options.timeconv), args, { cwd: scratch, input, encoding: 'utf8' });
-  if (r.error) throw r.error;
+  // A refused option ends the program before it reads its input, which may then meet a closed pipe.
+  if (r.error && !(r.error.code === 'EPIPE' && r.status === 2)) throw r.error;
   if (r.status === 2 && r.stdout === '' && /--near/.test(r.stderr)) { // a date that --near refuses
     for (const i of indices) cases[i].expected = { badNear: true };
     continue;
