@@ -312,12 +312,20 @@ try {
       return true; })()`);
   }
 
-  // Types text into the input as a user would: select what is there, then the characters.
-  async function type(text) {
+  // Types text into the input as a user would: select what is there and delete it, then the
+  // characters, all at once as a paste does, or one key after another.
+  async function type(text, keyByKey = false) {
     await page.eval(`(() => { const i = document.getElementById('instant'); i.focus(); i.select(); return true; })()`);
     await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
-    if (text !== '') await page.send('Input.insertText', { text });
+    if (!keyByKey) {
+      if (text !== '') await page.send('Input.insertText', { text });
+      return;
+    }
+    for (const key of text) {
+      await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, unmodifiedText: key });
+      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
+    }
   }
 
   const readPage = `(() => {
@@ -336,18 +344,19 @@ try {
     fail(`the page's fields ${first.order} are not the command line's ${fieldNames}`);
 
   // Every input, typed.
-  for (const c of cases) {
+  for (const [i, c] of cases.entries()) {
     try {
-      await check(c);
+      await check(c, i % 16 === 0);
     } catch (e) {
       fail(`${JSON.stringify(c.text)}: ${String(e.message || e).split('\n')[0]}`);
       if (/no answer/.test(e.message)) throw new Error('the page stopped answering');
     }
   }
-  async function check(c) {
+  async function check(c, keyByKey) {
     await choose(c.from, c.carry, c.near);
-    await type(c.text);
+    await type(c.text, keyByKey);
     const shown = await page.eval(readPage);
+    if (shown.value !== c.text) fail(`${JSON.stringify(c.text)}: typed, the input holds ${JSON.stringify(shown.value)}`);
     const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)},
       { carry: ${c.carry}, near: ${JSON.stringify(c.near)} })`);
     const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}`;
