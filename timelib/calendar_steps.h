@@ -21,11 +21,39 @@ inline int dayNumber(int Y, int M, int D)
     return 367 * Y - b - g + k + D + 1721029;
 }
 
-// Julian date of a time of day on the day with number J.
+#if defined(TIMELIB_SOFT_EXTENDED)
+// hour * kPerHour and minute * kPerMinute for the hours and minutes of a day, worked out by the
+// compiler: the software extended precision looks them up instead of multiplying (the same bits).
+template <int N> struct Multiples {
+    Extended of[N];
+};
+template <int N> constexpr Multiples<N> multiplesOf(Extended unit)
+{
+    Multiples<N> m{};
+    for (int i = 0; i < N; ++i)
+        m.of[i] = Extended(i) * unit;
+    return m;
+}
+inline constexpr Multiples<24> kHourMultiples = multiplesOf<24>(kPerHour);
+inline constexpr Multiples<60> kMinuteMultiples = multiplesOf<60>(kPerMinute);
+inline Extended hoursInDays(int hour)
+{
+    return static_cast<unsigned>(hour) < 24 ? kHourMultiples.of[hour] : hour * kPerHour;
+}
+inline Extended minutesInDays(int minute)
+{
+    return static_cast<unsigned>(minute) < 60 ? kMinuteMultiples.of[minute] : minute * kPerMinute;
+}
+#else
+inline Extended hoursInDays(int hour) { return hour * kPerHour; }
+inline Extended minutesInDays(int minute) { return minute * kPerMinute; }
+#endif
+
+// Julian date of a time of day on the day with number J. J - 0.5 is exact in double as in extended
+// precision.
 inline double jdOfDay(int J, int hour, int minute, double second)
 {
-    return toDouble(((static_cast<Extended>(J) - 0.5) + hour * kPerHour) + minute * kPerMinute +
-                    second * kPerSecond);
+    return toDouble((static_cast<Extended>(J - 0.5) + hoursInDays(hour)) + minutesInDays(minute) + second * kPerSecond);
 }
 
 // a when c holds, else b; a compiler turns a conditional expression into a jump, which for a

@@ -14,6 +14,12 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__GNUC__) || defined(__clang__)
+#define TIMELIB_SOFT_INLINE inline __attribute__((always_inline))
+#else
+#define TIMELIB_SOFT_INLINE inline
+#endif
+
 namespace timelib {
 
 namespace soft {
@@ -40,7 +46,7 @@ constexpr int clz64(uint64_t x) // x != 0
 }
 
 // The 128-bit product of a and b, as hi and lo.
-inline void mul64(uint64_t a, uint64_t b, uint64_t& hi, uint64_t& lo)
+constexpr void mul64(uint64_t a, uint64_t b, uint64_t& hi, uint64_t& lo)
 {
 #if defined(__SIZEOF_INT128__) && !defined(TIMELIB_SOFT_EXTENDED_NO_INT128)
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
@@ -92,7 +98,7 @@ public:
 
     SoftExtended() = default; // uninitialised; all-zero bits (static storage) are +0
 
-    SoftExtended(double v) { *this = fromDouble(v); }
+    TIMELIB_SOFT_INLINE SoftExtended(double v) { *this = fromDouble(v); }
     SoftExtended(long double) = delete; // a long double literal or value here is not the x87's
     template <typename T, std::enable_if_t<std::is_integral_v<T>, int> = 0>
     constexpr SoftExtended(T v) : m_(0), be_(0), sign_(0)
@@ -126,9 +132,9 @@ public:
     bool negative() const { return sign_ != 0; }
     bool isSpecial() const { return be_ == kSpecial; }
 
-    friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, b.sign_); }
-    friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, b.sign_ ^ 1); }
-    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+    TIMELIB_SOFT_INLINE friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, b.sign_); }
+    TIMELIB_SOFT_INLINE friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, b.sign_ ^ 1); }
+    friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b);
     friend SoftExtended operator/(SoftExtended a, SoftExtended b);
     SoftExtended operator-() const
     {
@@ -142,8 +148,8 @@ public:
     SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
     SoftExtended& operator/=(SoftExtended b) { return *this = *this / b; }
 
-    friend bool operator<(SoftExtended a, SoftExtended b) { return less(a, b); }
-    friend bool operator>(SoftExtended a, SoftExtended b) { return less(b, a); }
+    TIMELIB_SOFT_INLINE friend bool operator<(SoftExtended a, SoftExtended b) { return less(a, b); }
+    TIMELIB_SOFT_INLINE friend bool operator>(SoftExtended a, SoftExtended b) { return less(b, a); }
     friend bool operator<=(SoftExtended a, SoftExtended b) { return lessEqual(a, b); }
     friend bool operator>=(SoftExtended a, SoftExtended b) { return lessEqual(b, a); }
     friend bool operator==(SoftExtended a, SoftExtended b) { return equal(a, b); }
@@ -167,16 +173,16 @@ private:
 
     static constexpr std::uint64_t kDefaultNaN = kTop | (kTop >> 1);
 
-    static SoftExtended special(std::uint32_t sign, std::uint64_t m)
+    static constexpr SoftExtended special(std::uint32_t sign, std::uint64_t m)
     {
         return fromParts(sign != 0, static_cast<int>(kSpecial) - kBias, m);
     }
-    static SoftExtended invalid() { return special(1, kDefaultNaN); }
-    bool isNaN() const { return be_ == kSpecial && m_ != kTop; }
+    static constexpr SoftExtended invalid() { return special(1, kDefaultNaN); }
+    constexpr bool isNaN() const { return be_ == kSpecial && m_ != kTop; }
 
     // The NaN an operation with a NaN operand gives: the operand's, quiet; of two, the one with the
     // larger significand (the positive one when they are equal).
-    static SoftExtended propagate(SoftExtended a, SoftExtended b)
+    static constexpr SoftExtended propagate(SoftExtended a, SoftExtended b)
     {
         if (a.isNaN() && b.isNaN()) {
             const std::uint64_t am = a.m_ | (kTop >> 1), bm = b.m_ | (kTop >> 1);
@@ -189,92 +195,86 @@ private:
         return r;
     }
 
-    // (-1)^sign * (hi + lo / 2^64) * 2^(biasedExponent - kBias - 63) rounded to nearest even.
-    static SoftExtended rounded(std::uint32_t sign, int biasedExponent, std::uint64_t hi, std::uint64_t lo,
+    // (-1)^sign * (hi + lo / 2^64) * 2^(biasedExponent - kBias - 63) rounded to nearest even. The
+    // hot paths here and below choose without jumps where the choice follows the data (which of two
+    // operands is larger, a carry, a rounding up), since a mispredicted jump costs more than the
+    // whole operation.
+    TIMELIB_SOFT_INLINE static constexpr SoftExtended rounded(std::uint32_t sign, int biasedExponent, std::uint64_t hi, std::uint64_t lo,
                                 const char* operation)
     {
-        const bool up = lo > kTop || (lo == kTop && (hi & 1) != 0);
-        hi += up;
+        const std::uint64_t up = static_cast<std::uint64_t>(lo > kTop) | (static_cast<std::uint64_t>(lo == kTop) & hi);
+        hi += up & 1;
         if (hi == 0) { // carried out of the top bit
             hi = kTop;
             ++biasedExponent;
         }
-        if (biasedExponent <= 0 || biasedExponent >= static_cast<int>(kSpecial)) soft::outOfRange(operation);
-        SoftExtended r;
+        if (static_cast<unsigned>(biasedExponent - 1) >= kSpecial - 1) soft::outOfRange(operation);
+        SoftExtended r{};
         r.m_ = hi;
         r.be_ = static_cast<std::uint32_t>(biasedExponent);
         r.sign_ = sign;
         return r;
     }
 
-    static SoftExtended add(SoftExtended a, SoftExtended b, std::uint32_t bSign)
+    // Whether either operand is zero, infinity or NaN: biased exponent 0 or kSpecial.
+    static constexpr bool eitherUnusual(SoftExtended a, SoftExtended b)
     {
-        if (a.be_ == kSpecial || b.be_ == kSpecial) return addSpecial(a, b, bSign);
-        if (b.m_ == 0) {
-            if (a.m_ != 0) return a;
-            a.sign_ &= bSign; // -0 only for -0 + -0
-            return a;
-        }
-        if (a.m_ == 0) {
-            b.sign_ = bSign;
-            return b;
-        }
+        return ((a.be_ - 1) >= kSpecial - 1) | ((b.be_ - 1) >= kSpecial - 1);
+    }
+
+    TIMELIB_SOFT_INLINE static SoftExtended add(SoftExtended a, SoftExtended b, std::uint32_t bSign)
+    {
+        if (eitherUnusual(a, b)) return addUnusual(a, b, bSign);
         b.sign_ = bSign;
-        if (a.be_ < b.be_ || (a.be_ == b.be_ && a.m_ < b.m_)) {
-            const SoftExtended t = a;
-            a = b;
-            b = t;
-        }
-        // |a| >= |b|: b's significand aligned below a's in a 128-bit window, the bits shifted out of
-        // it kept as one sticky bit at the bottom (far below the rounding bit, before and after the
-        // normalisation by at most one place that then follows).
-        const std::uint32_t d = a.be_ - b.be_;
+        // big is the operand of the larger magnitude, small the other. (Inlined, each use of the
+        // operation has its own prediction of this jump, and mostly one order of the operands.)
+        const bool exchange = (a.be_ < b.be_) | ((a.be_ == b.be_) & (a.m_ < b.m_));
+        const SoftExtended big = exchange ? b : a, small = exchange ? a : b;
+        // small's significand aligned below big's in a 128-bit window, the bits shifted out of it kept
+        // as one sticky bit at the bottom (far below the rounding bit, before and after the
+        // normalisation by at most one place that then follows when they are there).
+        const std::uint32_t d = big.be_ - small.be_;
         std::uint64_t bHi, bLo;
-        if (d == 0) {
-            bHi = b.m_;
-            bLo = 0;
-        } else if (d < 64) {
-            bHi = b.m_ >> d;
-            bLo = b.m_ << (64 - d);
-        } else if (d == 64) {
-            bHi = 0;
-            bLo = b.m_;
+        if (d < 64) {
+            bHi = small.m_ >> d;
+            bLo = d == 0 ? 0 : small.m_ << ((64 - d) & 63);
         } else if (d < 128) {
+            const std::uint32_t k = d - 64;
             bHi = 0;
-            bLo = (b.m_ >> (d - 64)) | static_cast<std::uint64_t>((b.m_ << (128 - d)) != 0);
+            bLo = (small.m_ >> k) | static_cast<std::uint64_t>(k != 0 && (small.m_ << ((64 - k) & 63)) != 0);
         } else {
             bHi = 0;
             bLo = 1;
         }
-        int e = static_cast<int>(a.be_);
+        int e = static_cast<int>(big.be_);
         std::uint64_t hi, lo;
-        if (a.sign_ == b.sign_) {
-            hi = a.m_ + bHi;
+        if (big.sign_ == small.sign_) {
+            hi = big.m_ + bHi;
             lo = bLo;
-            if (hi < a.m_) { // carry: one place down, the bit shifted out kept as sticky
+            if (hi < big.m_) { // a carry: one place down, the bit shifted out kept as sticky
                 lo = (lo >> 1) | (hi << 63) | (lo & 1);
                 hi = (hi >> 1) | kTop;
                 ++e;
             }
         } else {
             lo = 0 - bLo;
-            hi = a.m_ - bHi - (bLo != 0);
-            if (hi == 0 && lo == 0) return SoftExtended(0); // an exact cancellation is +0
-            const int n = hi != 0 ? soft::clz64(hi) : 64 + soft::clz64(lo);
-            if (n >= 64) {
-                hi = lo << (n - 64);
+            hi = big.m_ - bHi - (bLo != 0);
+            if (hi == 0) {
+                if (lo == 0) return SoftExtended(0); // an exact cancellation is +0
+                hi = lo; // 64 places or more lost: exact (operands at most one place apart)
                 lo = 0;
-            } else if (n > 0) {
-                hi = (hi << n) | (lo >> (64 - n));
-                lo <<= n;
+                e -= 64;
             }
+            const int n = soft::clz64(hi);
+            hi = (hi << n) | (lo >> (63 - n) >> 1);
+            lo <<= n;
             e -= n;
         }
-        return rounded(a.sign_, e, hi, lo, "addition");
+        return rounded(big.sign_, e, hi, lo, "addition");
     }
-    static SoftExtended addSpecial(SoftExtended a, SoftExtended b, std::uint32_t bSign);
+    static SoftExtended addUnusual(SoftExtended a, SoftExtended b, std::uint32_t bSign);
 
-    static SoftExtended multiply(SoftExtended a, SoftExtended b);
+    static constexpr SoftExtended multiply(SoftExtended a, SoftExtended b);
     static SoftExtended divide(SoftExtended a, SoftExtended b);
 
     // a < b and a <= b; false when either is NaN. +0 and -0 are equal.
@@ -312,31 +312,29 @@ private:
     }
 };
 
-inline SoftExtended operator*(SoftExtended a, SoftExtended b) { return SoftExtended::multiply(a, b); }
+TIMELIB_SOFT_INLINE constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) { return SoftExtended::multiply(a, b); }
 inline SoftExtended operator/(SoftExtended a, SoftExtended b) { return SoftExtended::divide(a, b); }
 
-inline SoftExtended SoftExtended::multiply(SoftExtended a, SoftExtended b)
+TIMELIB_SOFT_INLINE constexpr SoftExtended SoftExtended::multiply(SoftExtended a, SoftExtended b)
 {
     const std::uint32_t sign = a.sign_ ^ b.sign_;
-    if (a.be_ == kSpecial || b.be_ == kSpecial) {
-        if (a.isNaN() || b.isNaN()) return propagate(a, b);
-        if (a.m_ == 0 || b.m_ == 0) return invalid(); // infinity times zero
-        return special(sign, kTop);
-    }
-    if (a.m_ == 0 || b.m_ == 0) {
+    if (eitherUnusual(a, b)) {
+        if (a.be_ == kSpecial || b.be_ == kSpecial) {
+            if (a.isNaN() || b.isNaN()) return propagate(a, b);
+            if (a.m_ == 0 || b.m_ == 0) return invalid(); // infinity times zero
+            return special(sign, kTop);
+        }
         SoftExtended zero(0);
         zero.sign_ = sign;
         return zero;
     }
-    std::uint64_t hi, lo;
+    std::uint64_t hi = 0, lo = 0;
     soft::mul64(a.m_, b.m_, hi, lo);
-    int e = static_cast<int>(a.be_) + static_cast<int>(b.be_) - kBias;
-    if ((hi & kTop) != 0) {
-        ++e;
-    } else {
-        hi = (hi << 1) | (lo >> 63);
-        lo <<= 1;
-    }
+    // The product is in [2^126, 2^128): one place up unless its top bit is set.
+    const unsigned up = static_cast<unsigned>(~hi >> 63);
+    hi = (hi << up) | ((lo >> 63) & up);
+    lo <<= up;
+    const int e = static_cast<int>(a.be_) + static_cast<int>(b.be_) - kBias + 1 - static_cast<int>(up);
     return rounded(sign, e, hi, lo, "multiplication");
 }
 
@@ -379,15 +377,24 @@ inline SoftExtended SoftExtended::divide(SoftExtended a, SoftExtended b)
     return rounded(sign, e, q, lo, "division");
 }
 
-inline SoftExtended SoftExtended::addSpecial(SoftExtended a, SoftExtended b, std::uint32_t bSign)
+inline SoftExtended SoftExtended::addUnusual(SoftExtended a, SoftExtended b, std::uint32_t bSign)
 {
+    if (a.be_ != kSpecial && b.be_ != kSpecial) { // a zero
+        if (b.m_ == 0) {
+            if (a.m_ != 0) return a;
+            a.sign_ &= bSign; // -0 only for -0 + -0
+            return a;
+        }
+        b.sign_ = bSign;
+        return b;
+    }
     if (a.isNaN() || b.isNaN()) return propagate(a, b);
     if (a.be_ == kSpecial && b.be_ == kSpecial) return a.sign_ == bSign ? a : invalid(); // inf - inf
     if (a.be_ == kSpecial) return a;
     return special(bSign, kTop);
 }
 
-inline SoftExtended SoftExtended::fromDouble(double v)
+TIMELIB_SOFT_INLINE SoftExtended SoftExtended::fromDouble(double v)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -406,7 +413,7 @@ inline SoftExtended SoftExtended::fromDouble(double v)
     return fromParts(sign != 0, field - 1023, kTop | (fraction << 11));
 }
 
-inline SoftExtended::operator double() const
+TIMELIB_SOFT_INLINE SoftExtended::operator double() const
 {
     std::uint64_t bits = static_cast<std::uint64_t>(sign_) << 63;
     if (be_ == kSpecial) {
@@ -416,7 +423,7 @@ inline SoftExtended::operator double() const
         if (e >= -1022) {
             std::uint64_t keep = m_ >> 11;
             const std::uint64_t rest = m_ & 0x7FF;
-            keep += rest > 0x400 || (rest == 0x400 && (keep & 1) != 0);
+            keep += static_cast<std::uint64_t>(rest > 0x400) | (static_cast<std::uint64_t>(rest == 0x400) & keep & 1);
             int field = e + 1023;
             if (keep >> 53 != 0) { // rounded up to the next power of two
                 keep >>= 1;

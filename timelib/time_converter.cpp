@@ -123,7 +123,11 @@ void setGpsFromUtcJd(double jd, double t, GpsTime& g)
                                                                       : toDouble(static_cast<Extended>(jd) - kGpsEpochJd);
     double rest; // days - 7 * week, exact
     const int week = calendar::wholeWeeks(days, rest);
-    const double seconds = toDouble(static_cast<Extended>(rest) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
+    // TT-UTC less TT-GPS: exact in double too where TT-UTC is within a factor 2 of TT-GPS (every
+    // TAI-UTC from 0 s to 70 s), as in extended precision.
+    const Extended shift = t >= kTtMinusGps / 2 && t <= kTtMinusGps * 2 ? Extended(t - kTtMinusGps)
+                                                                         : static_cast<Extended>(t) - kTtMinusGps;
+    const double seconds = toDouble(static_cast<Extended>(rest) * kSecondsPerDay + shift);
     g.set(week, seconds);
 }
 

@@ -64,8 +64,9 @@ void GpsTime::set(int w, double s)
 {
     week = w;
     seconds = s;
-    // The week product is formed in extended precision: exact, and free of 32-bit overflow.
-    jd = toDouble((static_cast<Extended>(w) * 7 + kGpsEpochJd) + s * kPerSecond);
+    // The days to the week's start, w * 7 + the epoch, are exact in double as in extended precision
+    // (at most 35 bits for any int week, the epoch's half day included): one extended sum is left.
+    jd = toDouble(static_cast<Extended>(static_cast<double>(w) * 7 + kGpsEpochJd) + s * kPerSecond);
 }
 
 void GpsTime::print() const { std::printf("gps time: %4d %10.3lf\n", week, seconds); }
