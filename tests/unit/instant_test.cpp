@@ -393,4 +393,55 @@ TEST_F(ClassicCalendar, DatesAndDayNumbersAgreeWithTheRecords)
     check(536799999);
 }
 
+// The entry points of whole milliseconds (the exactly read notations) against those of a double: for
+// instants whose seconds are exact in binary (whole half seconds) and no rest, both give every field
+// alike, in the drift era before 1972 too, where the other scale is rounded from the input plus an
+// offset that is not whole; and a rest moves that rounding as a double's own would.
+TEST_F(PublishedTable, MillisecondEntryPointsGiveWhatTheClassicOnesGive)
+{
+    auto same = [](const Notations& a, const Notations& b) {
+        return a.gpsWeek == b.gpsWeek && a.gpsMs == b.gpsMs && text(a.utc) == text(b.utc) && a.jdE8 == b.jdE8 &&
+               a.unixMs == b.unixMs && text(a.tai) == text(b.tai) && a.gpsMinusUtc == b.gpsMinusUtc &&
+               a.bdsWeek == b.bdsWeek && a.bdsMs == b.bdsMs && a.shuttleMs == b.shuttleMs;
+    };
+    std::mt19937_64 rng(41);
+    // GPS milliseconds from 1958 to 2030, in half seconds.
+    std::uniform_int_distribution<std::int64_t> halfSeconds(-2 * 700000000LL, 2 * 1580000000LL);
+    for (int i = 0; i < 200000; ++i) {
+        const std::int64_t gps = halfSeconds(rng) * 500;
+        const Notations classic = fromGpsMs(gps);
+        Notations exact, tai, gal, bds;
+        ASSERT_TRUE(timelib::notationsFromGpsMs(gps, 0, exact));
+        ASSERT_TRUE(same(exact, classic)) << gps << ": " << text(exact.utc) << " / " << text(classic.utc);
+        // The same instant as TAI, and as Galileo and BeiDou weeks with their seconds beyond the week.
+        const std::int64_t taiMs = gps + 2444245 * kMsPerDay + 19000; // from 0h of day number 0
+        const std::int64_t taiDay = taiMs >= 0 ? taiMs / kMsPerDay : -((-taiMs + kMsPerDay - 1) / kMsPerDay);
+        ASSERT_TRUE(timelib::notationsFromTai(1970, 1, 1 + static_cast<int>(taiDay - 2440588), 0, 0,
+                                              taiMs - taiDay * kMsPerDay, 0, tai));
+        ASSERT_TRUE(same(tai, classic)) << gps;
+        ASSERT_TRUE(timelib::notationsFromWeek(timelib::WeekSystem::galileo, -1024, gps, 0, gal));
+        ASSERT_TRUE(same(gal, classic)) << gps;
+        ASSERT_TRUE(timelib::notationsFromWeek(timelib::WeekSystem::beidou, -1356, gps - 14000, 0, bds));
+        ASSERT_TRUE(same(bds, classic)) << gps;
+        // POSIX milliseconds against the clock's entry point, on the UTC scale.
+        const std::int64_t unixMs = classic.unixMs;
+        Notations posix, clock;
+        ASSERT_TRUE(timelib::notationsFromUnixMs(unixMs, 0, posix));
+        const std::int64_t sec = unixMs >= 0 ? unixMs / 1000 : -((-unixMs + 999) / 1000);
+        ASSERT_TRUE(timelib::notationsFromUnix(sec, static_cast<long>((unixMs - sec * 1000) * 1000000), clock));
+        ASSERT_TRUE(same(posix, clock)) << unixMs;
+    }
+    // A rest of a quarter millisecond: the double 0.00025 s past a half second gives the same as the
+    // count and its rest, drift era included.
+    for (int i = 0; i < 20000; ++i) {
+        const std::int64_t gps = halfSeconds(rng) * 500;
+        const std::int64_t week = gps >= 0 ? gps / kMsPerWeek : -((-gps + kMsPerWeek - 1) / kMsPerWeek);
+        Notations classic, exact;
+        ASSERT_TRUE(timelib::notationsFromGps(static_cast<int>(week), (gps - week * kMsPerWeek) / 1000.0 + 0.00025,
+                                              classic));
+        ASSERT_TRUE(timelib::notationsFromGpsMs(gps, 0.25L, exact));
+        ASSERT_TRUE(same(exact, classic)) << gps << ": " << text(exact.utc) << " / " << text(classic.utc);
+    }
+}
+
 } // namespace
