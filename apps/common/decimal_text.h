@@ -9,17 +9,24 @@
 
 namespace cli::decimal {
 
+// A row writes some twenty numbers: each written where it is used, as one row's code.
+#if defined(__GNUC__)
+#define TIMECONV_INLINE inline __attribute__((always_inline))
+#else
+#define TIMECONV_INLINE inline
+#endif
+
 inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                       "8081828384858687888990919293949596979899";
 
-inline char* two(char* p, unsigned v) // v < 100: both digits
+TIMECONV_INLINE char* two(char* p, unsigned v) // v < 100: both digits
 {
     std::memcpy(p, kDigitPairs + 2 * v, 2);
     return p + 2;
 }
 
-inline char* three(char* p, unsigned v) // v < 1000: all three digits
+TIMECONV_INLINE char* three(char* p, unsigned v) // v < 1000: all three digits
 {
     *p = static_cast<char>('0' + v / 100);
     return two(p + 1, v % 100);
@@ -29,7 +36,7 @@ inline char* three(char* p, unsigned v) // v < 1000: all three digits
 // lowest byte: both halves of four digits, then their pairs, then their digits, split at once in the
 // lanes of one 64-bit word by multiplications that are exact for these ranges (x / 100 is
 // x * 10486 >> 20 for x < 10000, y / 10 is y * 103 >> 10 for y < 100).
-inline std::uint64_t eightDigitValues(std::uint32_t u)
+TIMECONV_INLINE std::uint64_t eightDigitValues(std::uint32_t u)
 {
     const std::uint64_t halves = (u / 10000) | (static_cast<std::uint64_t>(u % 10000) << 32);
     const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007Fu;
@@ -41,28 +48,38 @@ inline std::uint64_t eightDigitValues(std::uint32_t u)
 inline constexpr std::uint64_t kAsciiZeros = 0x3030303030303030u;
 
 // All eight digits of u < 10^8.
-inline char* eight(char* p, std::uint32_t u)
+TIMECONV_INLINE char* eight(char* p, std::uint32_t u)
 {
     const std::uint64_t text = eightDigitValues(u) | kAsciiZeros;
     std::memcpy(p, &text, 8);
     return p + 8;
 }
 
-// The digits of v without leading zeros.
-inline char* digits(char* p, std::uint64_t v)
+// The digits of v < 10^8 without leading zeros.
+TIMECONV_INLINE char* shortDigits(char* p, std::uint32_t v)
 {
-    if (v < 100000000) {
-        if (v < 10) {
-            *p = static_cast<char>('0' + v);
-            return p + 1;
-        }
-        const std::uint64_t values = eightDigitValues(static_cast<std::uint32_t>(v));
-        const int leadingZeros = __builtin_ctzll(values) / 8; // v >= 10: a digit is not zero
-        const std::uint64_t text = (values | kAsciiZeros) >> (8 * leadingZeros);
-        std::memcpy(p, &text, 8);
-        return p + 8 - leadingZeros;
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
     }
-    p = digits(p, v / 100000000);
+    const std::uint64_t values = eightDigitValues(v);
+    const int leadingZeros = __builtin_ctzll(values) / 8; // v >= 10: a digit is not zero
+    const std::uint64_t text = (values | kAsciiZeros) >> (8 * leadingZeros);
+    std::memcpy(p, &text, 8);
+    return p + 8 - leadingZeros;
+}
+
+// The digits of v without leading zeros: up to three groups of eight.
+TIMECONV_INLINE char* digits(char* p, std::uint64_t v)
+{
+    if (v < 100000000) return shortDigits(p, static_cast<std::uint32_t>(v));
+    const std::uint64_t high = v / 100000000;
+    if (high < 100000000) {
+        p = shortDigits(p, static_cast<std::uint32_t>(high));
+    } else {
+        p = shortDigits(p, static_cast<std::uint32_t>(high / 100000000));
+        p = eight(p, static_cast<std::uint32_t>(high % 100000000));
+    }
     return eight(p, static_cast<std::uint32_t>(v % 100000000));
 }
 
@@ -71,14 +88,14 @@ inline std::uint64_t magnitude(std::int64_t v)
     return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
 }
 
-inline char* integer(char* p, std::int64_t v)
+TIMECONV_INLINE char* integer(char* p, std::int64_t v)
 {
     if (v < 0) *p++ = '-';
     return digits(p, magnitude(v));
 }
 
 // A count of thousandths as a decimal with three places: -1500 is -1.500.
-inline char* fixed3(char* p, std::int64_t thousandths)
+TIMECONV_INLINE char* fixed3(char* p, std::int64_t thousandths)
 {
     if (thousandths < 0) *p++ = '-';
     const std::uint64_t m = magnitude(thousandths);
@@ -88,7 +105,7 @@ inline char* fixed3(char* p, std::int64_t thousandths)
 }
 
 // A count of units of 1e-8 as a decimal with eight places.
-inline char* fixed8(char* p, std::int64_t e8)
+TIMECONV_INLINE char* fixed8(char* p, std::int64_t e8)
 {
     if (e8 < 0) *p++ = '-';
     const std::uint64_t m = magnitude(e8);

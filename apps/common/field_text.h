@@ -20,7 +20,7 @@ inline constexpr std::int64_t kMjdOffsetE8 = 240000050000000; // 2400000.5 days 
 inline std::int64_t gpsTimeMs(const timelib::Notations& n) { return n.gpsWeek * kMsPerWeek + n.gpsMs; }
 
 // ISO 8601 year: four digits from 0 to 9999, otherwise a sign and at least four digits.
-inline char* year(char* p, std::int64_t y)
+TIMECONV_INLINE char* year(char* p, std::int64_t y)
 {
     if (y >= 0 && y <= 9999) {
         p = two(p, static_cast<unsigned>(y / 100));
@@ -36,7 +36,7 @@ inline char* year(char* p, std::int64_t y)
 
 // HH:MM:SS.sss; the second may reach 60 and beyond inside an inserted interval, and 100 and beyond
 // in one that a table of one's own makes longer than 40 s.
-inline char* timeOfDay(char* p, const timelib::CalendarMs& c)
+TIMECONV_INLINE char* timeOfDay(char* p, const timelib::CalendarMs& c)
 {
     p = two(p, static_cast<unsigned>(c.hour));
     *p++ = ':';
@@ -49,7 +49,7 @@ inline char* timeOfDay(char* p, const timelib::CalendarMs& c)
 }
 
 // YYYY-MM-DDTHH:MM:SS.sss
-inline char* isoTime(char* p, const timelib::CalendarMs& c)
+TIMECONV_INLINE char* isoTime(char* p, const timelib::CalendarMs& c)
 {
     p = year(p, c.year);
     *p++ = '-';
@@ -60,16 +60,50 @@ inline char* isoTime(char* p, const timelib::CalendarMs& c)
     return timeOfDay(p, c);
 }
 
-// The text of field Id (not the input) of n at p, as CSV shows it; its end.
+// Text that fields of one row have in common, where a row writes every field in order: the gps_seconds
+// (which gal_seconds repeats), and the date and time of day of utc (which gmt and tai repeat),
+// pointing into the row written so far. Empty: each field works its text out itself.
+struct Shared {
+    const char* gpsSeconds = nullptr;
+    std::size_t gpsSecondsLength = 0;
+    const char* utc = nullptr;     // YYYY-MM-DDT
+    std::size_t utcDateLength = 0; // with the T
+    const char* utcTime = nullptr; // HH:MM:SS.sss
+    std::size_t utcTimeLength = 0;
+};
+
+TIMECONV_INLINE char* copy(char* p, const char* text, std::size_t n)
+{
+    std::memcpy(p, text, n);
+    return p + n;
+}
+
+// The text of field Id (not the input) of n at p, as CSV shows it; its end. With share, the text
+// of earlier fields of the row is noted and used again.
 template <FieldId Id>
-inline char* field(char* p, const timelib::Notations& n, FieldFormatter& f)
+TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter& f, Shared* share = nullptr)
 {
     if constexpr (Id == FieldId::gpsWeek) {
         return integer(p, n.gpsWeek);
     } else if constexpr (Id == FieldId::gpsSeconds) {
-        return fixed3(p, n.gpsMs);
+        char* const start = p;
+        p = fixed3(p, n.gpsMs);
+        if (share != nullptr) share->gpsSeconds = start, share->gpsSecondsLength = static_cast<std::size_t>(p - start);
+        return p;
     } else if constexpr (Id == FieldId::utc) {
-        p = isoTime(p, n.utc);
+        char* const start = p;
+        p = year(p, n.utc.year);
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(n.utc.month));
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(n.utc.day));
+        *p++ = 'T';
+        char* const time = p;
+        p = timeOfDay(p, n.utc);
+        if (share != nullptr) {
+            share->utc = start, share->utcDateLength = static_cast<std::size_t>(time - start);
+            share->utcTime = time, share->utcTimeLength = static_cast<std::size_t>(p - time);
+        }
         *p++ = 'Z';
         return p;
     } else if constexpr (Id == FieldId::jd) {
@@ -77,11 +111,13 @@ inline char* field(char* p, const timelib::Notations& n, FieldFormatter& f)
     } else if constexpr (Id == FieldId::mjd) {
         return fixed8(p, n.jdE8 - kMjdOffsetE8);
     } else if constexpr (Id == FieldId::gmt) {
-        p = year(p, n.utc.year);
+        // The year is the date's text before "-MM-DDT".
+        p = share != nullptr && share->utc != nullptr ? copy(p, share->utc, share->utcDateLength - 7) : year(p, n.utc.year);
         *p++ = '/';
         p = three(p, static_cast<unsigned>(n.dayOfYear));
         *p++ = ':';
-        return timeOfDay(p, n.utc);
+        return share != nullptr && share->utcTime != nullptr ? copy(p, share->utcTime, share->utcTimeLength)
+                                                             : timeOfDay(p, n.utc);
     } else if constexpr (Id == FieldId::shuttleYear) {
         return integer(p, n.shuttleYear);
     } else if constexpr (Id == FieldId::shuttleSeconds) {
@@ -89,6 +125,9 @@ inline char* field(char* p, const timelib::Notations& n, FieldFormatter& f)
     } else if constexpr (Id == FieldId::unix) {
         return fixed3(p, n.unixMs);
     } else if constexpr (Id == FieldId::tai) {
+        if (share != nullptr && share->utc != nullptr && n.tai.year == n.utc.year && n.tai.month == n.utc.month &&
+            n.tai.day == n.utc.day)
+            return timeOfDay(copy(p, share->utc, share->utcDateLength), n.tai);
         return isoTime(p, n.tai);
     } else if constexpr (Id == FieldId::gpsMinusUtc) {
         std::size_t length;
@@ -104,6 +143,9 @@ inline char* field(char* p, const timelib::Notations& n, FieldFormatter& f)
     } else if constexpr (Id == FieldId::galWeek) {
         return integer(p, n.galWeek);
     } else if constexpr (Id == FieldId::galSeconds) {
+        // The Galileo seconds of week are the GPS ones.
+        if (share != nullptr && share->gpsSeconds != nullptr && n.galMs == n.gpsMs)
+            return copy(p, share->gpsSeconds, share->gpsSecondsLength);
         return fixed3(p, n.galMs);
     } else if constexpr (Id == FieldId::bdsWeek) {
         return integer(p, n.bdsWeek);

@@ -92,20 +92,16 @@ const char* fieldNameList(char* text, std::size_t size)
 
 FieldFormatter::FieldFormatter() : lastOffset_(0.0), offsetLength_(1) { offsetText_[0] = '0'; }
 
-const char* FieldFormatter::offsetText(double v, std::size_t& length)
+void FieldFormatter::newOffset(double v)
 {
-    if (v != lastOffset_ || std::signbit(v) != std::signbit(lastOffset_)) {
-        lastOffset_ = v;
-        // Whole seconds, as from 1972 on, are written as integers; other values in the shortest
-        // decimal that reads back as the same double.
-        if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<std::int64_t>(v)) && !(v == 0 && std::signbit(v))) {
-            offsetLength_ = static_cast<std::size_t>(integer(offsetText_, static_cast<std::int64_t>(v)) - offsetText_);
-        } else {
-            offsetLength_ = shortest(offsetText_, sizeof offsetText_, v);
-        }
+    lastOffset_ = v;
+    // Whole seconds, as from 1972 on, are written as integers; other values in the shortest decimal
+    // that reads back as the same double.
+    if (v > -1e15 && v < 1e15 && v == static_cast<double>(static_cast<std::int64_t>(v)) && !(v == 0 && std::signbit(v))) {
+        offsetLength_ = static_cast<std::size_t>(integer(offsetText_, static_cast<std::int64_t>(v)) - offsetText_);
+    } else {
+        offsetLength_ = shortest(offsetText_, sizeof offsetText_, v);
     }
-    length = offsetLength_;
-    return offsetText_;
 }
 
 char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const timelib::Notations& n)

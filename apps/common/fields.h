@@ -10,6 +10,7 @@
 #undef unix
 #endif
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -98,9 +99,15 @@ public:
     char* format(char* p, FieldId id, std::string_view input, const timelib::Notations& n);
 
     // The text of a gps_minus_utc value and its length.
-    const char* offsetText(double offset, std::size_t& length);
+    const char* offsetText(double offset, std::size_t& length)
+    {
+        if (offset != lastOffset_ || std::signbit(offset) != std::signbit(lastOffset_)) newOffset(offset);
+        length = offsetLength_;
+        return offsetText_;
+    }
 
 private:
+    void newOffset(double offset);
     double lastOffset_;
     char offsetText_[32];
     std::size_t offsetLength_;

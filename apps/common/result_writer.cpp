@@ -175,9 +175,20 @@ char* ResultWriter::input(char* p, std::string_view input) const
 template <std::size_t... I>
 char* ResultWriter::allFields(char* p, std::string_view in, const timelib::Notations& n, std::index_sequence<I...>)
 {
+    if (format_ == Format::csv) {
+        // A comma before each field but the first, a line feed after the last.
+        fieldtext::Shared share;
+        p = csvString(p, in);
+        ((*p++ = ',', p = fieldtext::field<static_cast<FieldId>(I + 1)>(p, n, formatter_, &share)), ...);
+        *p++ = '\n';
+        return p;
+    }
+    fieldtext::Shared share;
     p = piece(p, lead_[0]);
     p = piece(input(p, in), trail_[0]);
-    ((p = piece(fieldtext::field<static_cast<FieldId>(I + 1)>(piece(p, lead_[I + 1]), n, formatter_), trail_[I + 1])), ...);
+    ((p = piece(fieldtext::field<static_cast<FieldId>(I + 1)>(piece(p, lead_[I + 1]), n, formatter_, &share),
+                trail_[I + 1])),
+     ...);
     return p;
 }
 
