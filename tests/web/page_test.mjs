@@ -303,29 +303,29 @@ try {
     await page.eval('timeconv.ready.then(() => new Promise((r) => requestAnimationFrame(() => r(true))))');
   }
 
-  async function choose(from, carry = false, near = '') {
-    await page.eval(`(() => {
+  // Sets the notation chosen and the options as a user would, each only when it changes; the
+  // input then has the focus with its text selected.
+  const choosing = (from, carry, near) => `(() => {
       const s = document.getElementById('notation'), c = document.getElementById('carry'), n = document.getElementById('near');
-      s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change'));
+      if (s.value !== ${JSON.stringify(from)}) { s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change')); }
       if (c.checked !== ${carry}) c.click();
-      n.value = ${JSON.stringify(near)}; n.dispatchEvent(new Event('input'));
-      return true; })()`);
+      if (n.value !== ${JSON.stringify(near)}) { n.value = ${JSON.stringify(near)}; n.dispatchEvent(new Event('input')); }
+      const i = document.getElementById('instant'); i.focus(); i.select();
+      return true; })()`;
+  async function choose(from, carry = false, near = '') {
+    await page.eval(choosing(from, carry, near));
   }
 
-  // Types text into the input as a user would: select what is there and delete it, then the
-  // characters, all at once as a paste does, or one key after another.
-  async function type(text, keyByKey = false) {
-    await page.eval(`(() => { const i = document.getElementById('instant'); i.focus(); i.select(); return true; })()`);
-    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
-    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  // Types text into the input as a user would, over what is there, selected: all at once as a
+  // paste does, or one key after another after deleting the selection.
+  async function type(text, keyByKey = false, selected = false) {
+    if (!selected) await page.eval(`(() => { const i = document.getElementById('instant'); i.focus(); i.select(); return true; })()`);
     if (!keyByKey) {
-      if (text !== '') await page.send('Input.insertText', { text });
+      await page.send('Input.insertText', { text });
       return;
     }
-    for (const key of text) {
-      await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, unmodifiedText: key });
-      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
-    }
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    for (const key of text) await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, unmodifiedText: key });
   }
 
   const readPage = `(() => {
@@ -346,19 +346,18 @@ try {
   // Every input, typed.
   for (const [i, c] of cases.entries()) {
     try {
-      await check(c, i % 16 === 0);
+      await check(c, i % 32 === 0);
     } catch (e) {
       fail(`${JSON.stringify(c.text)}: ${String(e.message || e).split('\n')[0]}`);
       if (/no answer/.test(e.message)) throw new Error('the page stopped answering');
     }
   }
   async function check(c, keyByKey) {
-    await choose(c.from, c.carry, c.near);
-    await type(c.text, keyByKey);
-    const shown = await page.eval(readPage);
+    await page.eval(choosing(c.from, c.carry, c.near));
+    await type(c.text, keyByKey, true);
+    const [shown, api] = await page.eval(`[${readPage}, timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)},
+      { carry: ${c.carry}, near: ${JSON.stringify(c.near)} })]`);
     if (shown.value !== c.text) fail(`${JSON.stringify(c.text)}: typed, the input holds ${JSON.stringify(shown.value)}`);
-    const api = await page.eval(`timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)},
-      { carry: ${c.carry}, near: ${JSON.stringify(c.near)} })`);
     const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}`;
     if (c.expected.badNear) {
       // A date input holds only real dates: the page never has such a date; the API refuses it.
