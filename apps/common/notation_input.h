@@ -1,5 +1,7 @@
-// The inputs of the command-line interface, one notation a program: each reads one whole input and
-// gives every notation of the instant it denotes, or says why the input was refused.
+// The inputs of every face (the programs, the Python module, the web page): readInput reads one whole
+// input in any notation, as ReadOptions say, and gives every notation of the instant it denotes, or
+// says why the input was refused; the readers of the three classic notations are its parts. No input
+// or output here, and nothing that exits or throws.
 #pragma once
 
 // The GNU dialects (-std=gnu++17, as some builds of the Python module and the web page use)

@@ -9,14 +9,23 @@ d2dtf), which handle 23:59:60 themselves, and the calendar against Python's date
 
   make_modern_expected.py                     writes tests/e2e/modern_expected.inc beside this file
   make_modern_expected.py --print             prints the table as csv, one block per program
-  make_modern_expected.py --check FILE PROG   checks csv output of PROG (weekconv, dateconv or
-                                              doyconv): the header, then every row against the row
-                                              worked out here from the row's input; exit 1 on any
-                                              difference
+  make_modern_expected.py --check FILE PROG   checks csv output of PROG (weekconv, dateconv,
+                                              doyconv or timeconv): the header, then every row
+                                              against the row worked out here from the row's input;
+                                              exit 1 on any difference
+
+A table row's program may carry options after its name ("timeconv --from gps", "weekconv --near
+2019-04-07"), with which the test runs it.
 
 The rules the rows follow:
 - The input is rounded to the millisecond once, on its own scale (GPS for weekconv, the UTC label
   for dateconv and doyconv), ties to even, from the exact binary value of the parsed double.
+- timeconv: a prefix names the notation (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), else --from,
+  else the form; the numbers after a prefix (and bare ones with --from) are read exactly from their
+  digits (Fraction of the Decimal), rounded once to the millisecond on the input's scale, ties to
+  even; the range is tested on the rounded count.
+- --near DATE: the week read modulo 1024 (Galileo 4096, BeiDou 8192) becomes the congruent week
+  nearest to the week holding DATE, found by searching the candidates; of two as near, the later.
 - TAI-UTC is ERFA's for 1972 on (whole seconds) and 0 before 1960 (so GPS - UTC = -19 s there);
   the drift era 1960-1971 is left out.
 - A UTC day whose next midnight has TAI-UTC one more ends with 23:59:60.000 to 23:59:60.999; in
