@@ -405,6 +405,16 @@ try {
   const chosen = await page.eval(readPage);
   if (chosen.fields.gps_week !== '2450' || chosen.error !== null) fail(`choosing gps for 1482132618 gave ${JSON.stringify(chosen)}`);
 
+  // What a screen reader hears: the input by its label, each value by its field's name, each copy
+  // button by what it copies.
+  const tree = (await page.send('Accessibility.getFullAXTree')).nodes;
+  const named = (role, name) => tree.some((n) => n.role?.value === role && n.name?.value === name);
+  if (!named('textbox', 'Instant')) fail('the input has no accessible name "Instant"');
+  for (const name of fieldNames) {
+    if (!named('status', name)) fail(`the value of ${name} has no accessible name ${name}`);
+    if (!named('button', 'Copy ' + name)) fail(`no button "Copy ${name}"`);
+  }
+
   // A copy button puts the field's text on the clipboard.
   await browser.send('Browser.grantPermissions', { origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
   await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
