@@ -2,9 +2,9 @@
 // how an input is read, every field, its name, its description and its text all come from the
 // module, which is the command line's own code; nothing here knows a notation.
 //
-// For embedding and tests: window.timeconv.ready (a promise), timeconv.convert(text[, notation])
-// giving an object of the fields by name (their text as the command line's CSV shows it) or
-// {error: reason}, timeconv.fields ({name, description} in order), timeconv.notations (the names
+// For embedding and tests: window.timeconv.ready (a promise), timeconv.convert(text[, notation[,
+// {carry, near}]]) giving an object of the fields by name (their text as the command line's CSV
+// shows it) or {error: reason}, timeconv.fields ({name, description} in order), timeconv.notations (the names
 // that may be chosen, as --from takes them) and timeconv.leapTable.
 (function () {
   'use strict';
