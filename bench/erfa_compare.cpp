@@ -30,6 +30,7 @@
 #include <random>
 #include <vector>
 
+#include "timelib/extended.h"
 #include "timelib/leap_table.h"
 #include "timelib/time_converter.h"
 #include "timelib/time_records.h"
@@ -364,8 +365,8 @@ int main(int argc, char** argv)
     const Inputs in = makeInputs();
     Sinks oursOut, erfaOut;
 
-    std::printf("%zu random instants 1980-2030, one core, median of %d runs, ns per conversion\n\n", kCount,
-                kRepetitions);
+    std::printf("%zu random instants 1980-2030, one core, median of %d runs, ns per conversion, extended precision: %s\n\n",
+                kCount, kRepetitions, timelib::kExtendedArithmetic);
     std::printf("timelib with the shipped table (data/leapsec.dat):\n");
     bool within = compare(in, oursOut, erfaOut);
 

@@ -377,7 +377,7 @@ inline SoftExtended SoftExtended::divide(SoftExtended a, SoftExtended b)
     return rounded(sign, e, q, lo, "division");
 }
 
-inline SoftExtended SoftExtended::addUnusual(SoftExtended a, SoftExtended b, std::uint32_t bSign)
+TIMELIB_SOFT_INLINE SoftExtended SoftExtended::addUnusual(SoftExtended a, SoftExtended b, std::uint32_t bSign)
 {
     if (a.be_ != kSpecial && b.be_ != kSpecial) { // a zero
         if (b.m_ == 0) {
