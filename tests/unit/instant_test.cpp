@@ -439,7 +439,7 @@ TEST_F(PublishedTable, MillisecondEntryPointsGiveWhatTheClassicOnesGive)
         Notations classic, exact;
         ASSERT_TRUE(timelib::notationsFromGps(static_cast<int>(week), (gps - week * kMsPerWeek) / 1000.0 + 0.00025,
                                               classic));
-        ASSERT_TRUE(timelib::notationsFromGpsMs(gps, 0.25L, exact));
+        ASSERT_TRUE(timelib::notationsFromGpsMs(gps, timelib::Extended(0.25), exact));
         ASSERT_TRUE(same(exact, classic)) << gps << ": " << text(exact.utc) << " / " << text(classic.utc);
     }
 }
