@@ -2,7 +2,6 @@
 // reports about what was found.
 #include "timelib/leap_source.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -363,16 +362,17 @@ double tableValueAt(const double* entryJd, const double* taiMinusUtc, int n, dou
 // published table starts), or from the built-in history before; nothing when it does not.
 void reportDifference(const double* entryJd, const double* taiMinusUtc, int n, Reports& report)
 {
-    // The dates to compare at: every step of either table from 1972 on.
+    // The dates to compare at: every step of either table from 1972 on, in order, each once. Both
+    // lists are in date order (the checks end a table at an entry out of order), so they merge.
     double dates[kLeapTableCapacity + kPublishedCount];
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        if (entryJd[i] >= kFirstPublishedJd) dates[count++] = entryJd[i];
+    int count = 0, t = 0, p = 0;
+    while (t < n && entryJd[t] < kFirstPublishedJd)
+        ++t;
+    while (t < n || p < kPublishedCount) {
+        const bool fromTable = p == kPublishedCount || (t < n && entryJd[t] <= kPublished[p].jd);
+        const double date = fromTable ? entryJd[t++] : kPublished[p++].jd;
+        if (count == 0 || dates[count - 1] != date) dates[count++] = date;
     }
-    for (const LeapEntry& e : kPublished)
-        dates[count++] = e.jd;
-    std::sort(dates, dates + count);
-    count = static_cast<int>(std::unique(dates, dates + count) - dates);
     int differing = 0, first = -1;
     for (int i = 0; i < count; ++i) {
         bool step = false;

@@ -29,10 +29,22 @@ std::size_t shortest(char* text, std::size_t size, double v)
 
 } // namespace
 
+// Whether name is the field name `field`, compared a character at a time: string_view's own
+// comparison and search call memcmp and memchr, two more functions for every run of a program to
+// bind at start-up for the rare --fields.
+static bool isName(std::string_view name, const char* field)
+{
+    std::size_t i = 0;
+    for (; i < name.size(); ++i) {
+        if (field[i] != name[i] || field[i] == '\0') return false;
+    }
+    return field[i] == '\0';
+}
+
 bool fieldNamed(std::string_view name, FieldId& id)
 {
     for (std::size_t i = 0; i < kFieldCount; ++i) {
-        if (name == kFields[i].name) {
+        if (isName(name, kFields[i].name)) {
             id = static_cast<FieldId>(i);
             return true;
         }
@@ -55,8 +67,12 @@ FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string
     bad = {};
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = text.find(',', start);
-        const std::string_view name = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+        std::size_t comma = start;
+        while (comma < text.size() && text[comma] != ',')
+            ++comma;
+        if (comma == text.size()) comma = std::string_view::npos;
+        // Not substr, whose range check would bring the C++ runtime's exceptions into the programs.
+        const std::string_view name(text.data() + start, (comma == std::string_view::npos ? text.size() : comma) - start);
         if (name.empty()) return FieldListFault::empty;
         FieldId id;
         if (!fieldNamed(name, id)) {

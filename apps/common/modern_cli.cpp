@@ -428,7 +428,8 @@ void useCommandLineLeapTable(const char* leapTable)
 bool leapTableServes(const char* program, const char* leapTable)
 {
     if (leapTable == nullptr || same(leapTable, "builtin")) return true;
-    if (::access(leapTable, F_OK) != 0) {
+    struct stat st {};
+    if (::stat(leapTable, &st) != 0) { // stat, which the programs bind at start-up anyway, not access
         std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(leapTable, gShownPath), std::strerror(errno));
         return false;
     }

@@ -1,6 +1,5 @@
 #include "notation_input.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +109,10 @@ bool dateInRange(Refusal& why, int year, int month, int day)
     if (day < 1 || day > daysInMonth(year, month)) return outside(why, kDay, day, year, month);
     return true;
 }
+
+// The whole second that s (0 or more) starts in; beyond 2^53 every double is whole. Truncated by
+// hand: floor would bring in the maths library, which the programs do not load.
+double wholeSecond(double s) { return s < 9007199254740992.0 ? static_cast<double>(static_cast<long long>(s)) : s; }
 
 // A second from 60 on in the last minute of a day is accepted only inside an inserted interval:
 // the whole second it starts in (60 for 60.5) must still show as second 60 or beyond of that day.
@@ -259,7 +262,7 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, second, kSecond))) return false;
     if (!carry && second >= 60) {
         timelib::Notations probe;
-        if (!timelib::notationsFromUtc(year, month, day, hour, minute, std::floor(second), probe) ||
+        if (!timelib::notationsFromUtc(year, month, day, hour, minute, wholeSecond(second), probe) ||
             !insertedSecondHolds(why, second, probe, kSecond))
             return outside(why, kSecond, second);
     }
@@ -293,7 +296,7 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
     }
     if (!carry && seconds >= 60) {
         timelib::Notations probe;
-        if (!timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, std::floor(seconds), probe) ||
+        if (!timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, wholeSecond(seconds), probe) ||
             !insertedSecondHolds(why, seconds, probe, kSeconds))
             return outside(why, kSeconds, seconds);
     }
