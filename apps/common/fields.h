@@ -47,8 +47,8 @@ inline constexpr FieldInfo kFields[] = {
     {"mjd", "modified Julian date: jd - 2400000.5", FieldKind::fixed, 8},
     {"gmt", "UTC year, day of year and time of day, YYYY/DDD:HH:MM:SS.sss", FieldKind::text, 0},
     {"shuttle_year", "the UTC year", FieldKind::integer, 0},
-    {"shuttle_seconds", "seconds since 0h UTC of day 0 (31 December of the year before)", FieldKind::fixed, 3},
-    {"unix", "POSIX time: 86400 s a day since 1970-01-01 plus the seconds of the UTC day", FieldKind::fixed, 3},
+    {"shuttle_seconds", "seconds since 0h UTC of day 0, 31 December of the year before", FieldKind::fixed, 3},
+    {"unix", "POSIX seconds: 86400 a day since 1970-01-01 0h UTC", FieldKind::fixed, 3},
     {"tai", "TAI date and time, GPS time + 19 s", FieldKind::text, 0},
     {"gps_minus_utc", "GPS-UTC in seconds (TAI-UTC - 19)", FieldKind::real, 0},
     {"day_of_week", "day of the GPS week, 0 Sunday to 6 Saturday", FieldKind::integer, 0},
@@ -58,7 +58,7 @@ inline constexpr FieldInfo kFields[] = {
     {"gal_seconds", "Galileo seconds of week, the same as gps_seconds", FieldKind::fixed, 3},
     {"bds_week", "BeiDou week: BDT = GPS - 14 s, week 0 from 2006-01-01 0h BDT", FieldKind::integer, 0},
     {"bds_seconds", "BeiDou seconds of week, 0 to below 604800", FieldKind::fixed, 3},
-    {"gps_time", "continuous GPS seconds since 1980-01-06 0h UTC (negative before)", FieldKind::fixed, 3},
+    {"gps_time", "continuous GPS seconds since 1980-01-06 0h UTC", FieldKind::fixed, 3},
 };
 
 inline constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
