@@ -1,11 +1,13 @@
 #include "timelib/soft_extended.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace timelib::soft {
 
+// Stops the program as abort does (SIGABRT), without abort itself, which the programs do not import.
 void outOfRange(const char* operation)
 {
 #if defined(__GLIBC__)
@@ -13,9 +15,12 @@ void outOfRange(const char* operation)
 #else
     const char* program = "timelib";
 #endif
+    std::fflush(stdout);
     std::fprintf(stderr, "%s: extended precision: the result of a %s is beyond the range of the x87 format\n",
                  program, operation);
-    std::abort();
+    std::signal(SIGABRT, SIG_DFL);
+    std::raise(SIGABRT);
+    std::_Exit(134);
 }
 
 } // namespace timelib::soft
