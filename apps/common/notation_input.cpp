@@ -18,6 +18,7 @@ const Field kDayOfYear{"day of year", "a day of year"};
 const Field kHour{"hour", "an hour"};
 const Field kMinute{"minute", "a minute"};
 const Field kSecond{"second", "a second"};
+const Field kTaiSecond{"second", "a second"}; // of TAI, which has no inserted seconds
 const Field kJulianDate{"Julian date", "a Julian date"};
 const Field kModifiedJulianDate{"modified Julian date", "a modified Julian date"};
 
@@ -219,7 +220,10 @@ bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusa
         return false;
     // TAI has no inserted seconds: its second is below 60 in every minute.
     if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
-    if (!carry && !(ms >= 0 && ms < 60000)) return outside(why, kSecond, static_cast<double>(ms) / 1000);
+    // The second as read is below 60 even where it rounds to 60.000 (59.9996 is the next minute, as
+    // in UTC).
+    if (!carry && !(ms >= 0 && (ms < 60000 || (ms == 60000 && rest < 0))))
+        return outside(why, kTaiSecond, static_cast<double>(ms) / 1000);
     return timelib::notationsFromTai(year, month, day, hour, minute, ms, rest, out) || outOfRange(s, kSecond);
 }
 
@@ -483,6 +487,8 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
         std::snprintf(text, size, "has hour %s; an hour is 0 to 23", value);
     } else if (why.field == &kMinute) {
         std::snprintf(text, size, "has minute %s; a minute is 0 to 59", value);
+    } else if (why.field == &kTaiSecond) {
+        std::snprintf(text, size, "has second %s; a TAI second is 0 to below 60 (TAI has no leap seconds)", value);
     } else {
         std::snprintf(text, size, "has %s %s; a second is 0 to below 60 (below 61 in an inserted second)", field, value);
     }

@@ -71,7 +71,9 @@ TEST(StrictDates, AFieldOutsideItsRangeIsNamedWithItsRange)
         {&kDoyconv, "2026:357:07:30:75", "has seconds 75" + kSecondRange},
         {&kDoyconv, "2026:357:25:30:00", "has hour 25; an hour is 0 to 23"},
         {&kTimeconv, "2026-12-32T00:00:00Z", "has day 32; December has 31"},
-        {&kTimeconv, "tai:2016-12-31T23:59:60", "has second 60" + kSecondRange},
+        // TAI inserts no second, not even where UTC does.
+        {&kTimeconv, "tai:2016-12-31T23:59:60", "has second 60; a TAI second is 0 to below 60 (TAI has no leap seconds)"},
+        {&kTimeconv, "tai:2016-12-31T23:59:60.5", "has second 60.5; a TAI second is 0 to below 60 (TAI has no leap seconds)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
@@ -101,6 +103,11 @@ TEST(StrictDates, EveryRangeAcceptsItsEnds)
                                   "2026:365:23:59:59.5 2026-12-31T23:59:59.500Z\n"
                                   "2024:366:00:00:00 2024-12-31T00:00:00.000Z\n"
                                   "2016:366:23:59:60.5 2016-12-31T23:59:60.500Z\n");
+    EXPECT_EQ(r.err, "");
+    // A TAI second as written stays below 60, even where it rounds to the next minute's 0.000.
+    r = run(kTimeconv, {"--format=csv", "tai:2026-12-31T23:59:59.999", "tai:2026-12-31T23:59:59.9996"});
+    EXPECT_EQ(inputAndUtc(r.out), "tai:2026-12-31T23:59:59.999 2026-12-31T23:59:22.999Z\n"
+                                  "tai:2026-12-31T23:59:59.9996 2026-12-31T23:59:23.000Z\n");
     EXPECT_EQ(r.err, "");
     // The seconds of a GPS week are no date field: beyond the week they carry, as documented.
     r = run(kWeekconv, {"--format=csv", "2449/891018", "2451/-318582"});
