@@ -21,6 +21,21 @@ else()
 endif()
 message(STATUS "Extended precision: ${TIMECONV_EXTENDED_ARITHMETIC}")
 
+# The steps kept in double round each operation to double. A compiler that evaluates double
+# operations in a wider format (32-bit x86 with the x87 doing double arithmetic: FLT_EVAL_METHOD 2)
+# would carry them in extended precision and give other digits.
+check_cxx_source_compiles([[
+#include <cfloat>
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD > 0
+#error "double operations are evaluated in a wider format"
+#endif
+int main() { return 0; }
+]] TIMECONV_DOUBLE_EVALUATED_AS_DOUBLE)
+if(NOT TIMECONV_DOUBLE_EVALUATED_AS_DOUBLE)
+  message(FATAL_ERROR "This compiler evaluates double operations in a wider format (FLT_EVAL_METHOD > 0, "
+                      "e.g. 32-bit x86 without SSE2), which changes the digits; build with -msse2 -mfpmath=sse.")
+endif()
+
 foreach(flags IN ITEMS CMAKE_CXX_FLAGS CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE})
   string(TOUPPER "${flags}" flags)
   if("${${flags}}" MATCHES "-ffast-math|-Ofast|-march=native|-funsafe-math-optimizations|-ffp-contract=fast")
