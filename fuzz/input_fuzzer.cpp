@@ -61,21 +61,10 @@ bool readAs(const char* begin, const char* end, timelib::Notations& n, cli::Refu
     return cli::readInput(options, begin, end, n, why);
 }
 
-// The calendar and day-of-year readers as the classic arithmetic reads them: fields out of range
-// carry over (--carry); the strict rule is readInput's default, read through readAs below.
-bool readCalendarCarrying(const char* begin, const char* end, timelib::Notations& n, cli::Refusal& why)
-{
-    return cli::readCalendarInput(begin, end, n, why, true);
-}
-bool readDayOfYearCarrying(const char* begin, const char* end, timelib::Notations& n, cli::Refusal& why)
-{
-    return cli::readDayOfYearInput(begin, end, n, why, true);
-}
-
 const NamedReader kReaders[] = {
     {"week", cli::readWeekInput},
-    {"calendar", readCalendarCarrying},
-    {"day of year", readDayOfYearCarrying},
+    {"calendar", cli::readCalendarInput},
+    {"day of year", cli::readDayOfYearInput},
     {"any notation", readAs<cli::InputNotation::any>},
     {"any notation near 2019-04-07", readAs<cli::InputNotation::any, true>},
     {"gps-week", readAs<cli::InputNotation::gpsWeek>},
@@ -185,13 +174,13 @@ void checkAccepted(const NamedReader& reader, const timelib::Notations& n, const
     // input side follow the classic truncating arithmetic, by design; near the end of the supported
     // range the other scale may lie beyond it.
     if (n.utc.year < 1972 || n.utc.year > 1464000) return;
-    checkReadsBack(readCalendarCarrying, "utc", fields[3], n, input);
+    checkReadsBack(cli::readCalendarInput, "utc", fields[3], n, input);
     checkReadsBack(cli::readWeekInput, "gps week/seconds", fields[1] + "/" + fields[2], n, input);
     std::string gmt = fields[6];
     const std::size_t slash = gmt.find('/');
     if (slash == std::string::npos) fail("a GMT field without its \"/\"", gmt);
     gmt[slash] = ':';
-    checkReadsBack(readDayOfYearCarrying, "gmt", gmt, n, input);
+    checkReadsBack(cli::readDayOfYearInput, "gmt", gmt, n, input);
 }
 
 timelib::Notations gSample;
@@ -236,12 +225,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (cli::isDateAlone(copy.begin(), copy.end())) {
         timelib::Notations n;
         cli::Refusal why;
-        if (readCalendarCarrying(copy.begin(), copy.end(), n, why) || why.fault != cli::Fault::missing ||
+        if (cli::readCalendarInput(copy.begin(), copy.end(), n, why) || why.fault != cli::Fault::missing ||
             std::strcmp(why.field->name, "hour") != 0)
             fail("a date alone is not refused as lacking its hour", input);
         for (const char* time : {" 12:00:00", "T00:00:00"}) {
             cli::Refusal joined;
-            if (!readCopy(readCalendarCarrying, input + time, n, joined) && joined.fault != cli::Fault::outOfRange)
+            if (!readCopy(cli::readCalendarInput, input + time, n, joined) && joined.fault != cli::Fault::outOfRange)
                 fail("a date alone and a time of day do not read", input + time + ": " + reasonOf(joined));
         }
     }
