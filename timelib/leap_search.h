@@ -12,7 +12,21 @@
 namespace timelib {
 
 // TT-UTC where TAI-UTC is taiMinusUtc, rounded to double: what ttMinusUtc gives.
+#if defined(TIMELIB_SOFT_EXTENDED)
+// For a whole number of seconds from -2^15 to 2^15 (every table entry and whole-second row) the sum
+// is exact in extended precision: 32.184 is a multiple of 2^-47 (its last place, at exponent 5),
+// so is the sum, and below 2^16 such a multiple has at most 63 significant bits. Its one rounding to
+// double is then that of the double sum, which the software type need not work out the long way.
+inline double ttMinusUtcFor(double taiMinusUtc)
+{
+    if (taiMinusUtc >= -32768.0 && taiMinusUtc <= 32768.0 &&
+        taiMinusUtc == static_cast<double>(static_cast<int>(taiMinusUtc)))
+        return kTtMinusTai + taiMinusUtc;
+    return toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc));
+}
+#else
 inline double ttMinusUtcFor(double taiMinusUtc) { return toDouble(kTtMinusTai + static_cast<Extended>(taiMinusUtc)); }
+#endif
 
 // GPS time less UTC in days where TAI-UTC is taiMinusUtc: that TT-UTC less TT-GPS, in days.
 inline Extended gpsMinusUtcDays(double taiMinusUtc)

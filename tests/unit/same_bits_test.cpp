@@ -773,6 +773,35 @@ TEST(ExactSteps, WholeWeeksAsTheExtendedTruncation)
     EXPECT_EQ(differences, 0) << "first at days " << first;
 }
 
+// TT-UTC of a TAI-UTC as the extended sum rounded to double gives it: every whole second from beyond
+// -2^15 to beyond 2^15, the doubles next to each, halves and small fractions, the largest offsets,
+// signed zeros, infinities, NaN and random values near and far.
+TEST(ExactSteps, TtMinusUtcAsTheExtendedSum)
+{
+    std::vector<double> offsets = {0.0, -0.0, 1e-300, -1e-300, 1e300, -1e300, 2147483648.0, -2147483649.0,
+                                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                   std::nan(""), -32.184, 32.184, -32.184000000000005};
+    for (int k = -33000; k <= 33000; ++k) {
+        for (const double x : around(k))
+            offsets.push_back(x);
+        offsets.push_back(k + 0.5);
+        offsets.push_back(k + 0x1p-47);
+    }
+    std::mt19937_64 random(13);
+    std::uniform_real_distribution<double> near(-100.0, 100.0), far(-1e6, 1e6);
+    for (int i = 0; i < 200000; ++i)
+        offsets.push_back(i % 2 == 0 ? near(random) : far(random));
+    int differences = 0;
+    std::string first;
+    for (const double x : offsets) {
+        const double expected = reference::toDouble(reference::kTtMinusTai + static_cast<reference::Extended>(x));
+        if (!same(timelib::ttMinusUtcFor(x), expected)) {
+            if (differences++ == 0) first = hex(x);
+        }
+    }
+    EXPECT_EQ(differences, 0) << "first at TAI-UTC " << first;
+}
+
 // The count of the dates not after a Julian date, packed, as one at a time: every length a table
 // can have, dates in order or not, dates equal to the one sought, and NaN.
 TEST(ExactSteps, CountOfTheDatesNotAfterAsOneAtATime)
