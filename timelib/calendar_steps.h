@@ -2,6 +2,9 @@
 // a Julian date through the calendar fields and back (not installed).
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "timelib/extended.h"
 
 namespace timelib::calendar {
@@ -67,11 +70,36 @@ inline int pick(bool c, int a, int b)
 // 1.0 when c holds, else 0.0, with no jump either.
 inline double oneIf(bool c) { return static_cast<double>(static_cast<int>(c)); }
 
+// fraction * 24 + 12 as the extended product and sum give it, rounded to double. The product is
+// exact (53 bits times 3, and a power of two). The software type works it out in integers where the
+// sum is exact too: for 2^-10 <= |fraction| < 1, fraction is m * 2^(e - 52) with m < 2^53 and
+// e from -10 to -1, so the sum is v * 2^(e - 49) with v = 12 * 2^(49 - e) + 3m (m signed), a whole
+// number below 2^63. Exact in extended precision, its one rounding to double is the conversion of
+// v, and the scaling by a power of two that follows is exact.
+inline double hoursOfDay(double fraction)
+{
+#if defined(TIMELIB_SOFT_EXTENDED)
+    std::uint64_t bits;
+    std::memcpy(&bits, &fraction, sizeof bits);
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    if (e >= -10 && e <= -1) {
+        const std::int64_t m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
+        const std::int64_t twelve = std::int64_t{12} << (49 - e);
+        const std::int64_t v = (bits >> 63) != 0 ? twelve - 3 * m : twelve + 3 * m;
+        const std::uint64_t scaleBits = static_cast<std::uint64_t>(e - 49 + 1023) << 52;
+        double scale;
+        std::memcpy(&scale, &scaleBits, sizeof scale);
+        return static_cast<double>(v) * scale;
+    }
+#endif
+    return toDouble(static_cast<Extended>(fraction) * 24 + 12);
+}
+
 // The time of day of jd, taken from fraction (jd minus its nearest noon), with the carries; returns
 // the number of the day the date is taken from.
 inline int timeOfDay(double jd, double fraction, int& hour, int& minute, double& second)
 {
-    const double hours = toDouble(static_cast<Extended>(fraction) * 24 + 12);
+    const double hours = hoursOfDay(fraction);
     hour = static_cast<int>(hours);
     // What follows the point of hours (and of minutes) is exact in double, and its product with 60
     // needs 4 bits more than the double has: exact in extended precision, so the one rounding to

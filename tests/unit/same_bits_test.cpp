@@ -718,6 +718,12 @@ TEST(ExactSteps, TimeOfDayAsInExtendedPrecision)
         fractions.push_back(unit(random));
     for (const double f : {-1.5, -0.75, 0.75, 1.5, 1e-300, -1e-300, 0.0, -0.0})
         fractions.push_back(f);
+    for (int k = -12; k <= 1; ++k) { // the powers of two where the integer path of the hours begins and ends
+        for (const double f : around(std::ldexp(1.0, k))) {
+            fractions.push_back(f);
+            fractions.push_back(-f);
+        }
+    }
     std::vector<double> dates = {0.25, 0.5, 0.9999999999, 2451545.0, 2451545.5, 2451545.25};
     for (const double p : {2097152.0, 4194304.0, 8388608.0, 268435456.0}) {
         for (const double jd : around(p))
