@@ -145,6 +145,32 @@ inline int wholeWeeks(double days, double& rest)
     return days < 0 ? -q : q;
 }
 
+// rest days in seconds plus shift seconds, as the extended product (exact: 53 bits times the 10 of
+// 675, and a power of two) and sum give it, rounded to double. The software type works it out in
+// integers where the sum is exact too: for 2^-8 <= |rest| < 8 and a whole shift of at most 128 s
+// (TT-UTC less TT-GPS is one for every whole TAI-UTC up to 200 s), rest is m * 2^(e - 52) with
+// m < 2^53 and e from -8 to 2, and the sum is v * 2^(e - 45) with v = 675m + shift * 2^(45 - e)
+// (m signed), a whole number below 675 * 2^53 + 2^60 < 2^63. Exact in extended precision, its one
+// rounding to double is the conversion of v, and the scaling by a power of two is exact.
+inline double secondsOfDays(double rest, double shift)
+{
+#if defined(TIMELIB_SOFT_EXTENDED)
+    std::uint64_t bits;
+    std::memcpy(&bits, &rest, sizeof bits);
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    if (e >= -8 && e <= 2 && shift >= -128.0 && shift <= 128.0 && shift == static_cast<double>(static_cast<int>(shift))) {
+        const std::int64_t m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
+        const std::int64_t whole = static_cast<std::int64_t>(static_cast<int>(shift)) * (std::int64_t{1} << (45 - e));
+        const std::int64_t v = (bits >> 63) != 0 ? whole - 675 * m : whole + 675 * m;
+        const std::uint64_t scaleBits = static_cast<std::uint64_t>(e - 45 + 1023) << 52;
+        double scale;
+        std::memcpy(&scale, &scaleBits, sizeof scale);
+        return static_cast<double>(v) * scale;
+    }
+#endif
+    return toDouble(static_cast<Extended>(rest) * kSecondsPerDay + static_cast<Extended>(shift));
+}
+
 // The date of day number J: Fliegel and Van Flandern, in 32-bit integers with truncating division.
 inline void dateOfDay(int J, int& year, int& month, int& day)
 {

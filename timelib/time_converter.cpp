@@ -125,9 +125,9 @@ void setGpsFromUtcJd(double jd, double t, GpsTime& g)
     const int week = calendar::wholeWeeks(days, rest);
     // TT-UTC less TT-GPS: exact in double too where TT-UTC is within a factor 2 of TT-GPS (every
     // TAI-UTC from 0 s to 70 s), as in extended precision.
-    const Extended shift = t >= kTtMinusGps / 2 && t <= kTtMinusGps * 2 ? Extended(t - kTtMinusGps)
-                                                                         : static_cast<Extended>(t) - kTtMinusGps;
-    const double seconds = toDouble(static_cast<Extended>(rest) * kSecondsPerDay + shift);
+    const double seconds = t >= kTtMinusGps / 2 && t <= kTtMinusGps * 2
+                               ? calendar::secondsOfDays(rest, t - kTtMinusGps)
+                               : toDouble(static_cast<Extended>(rest) * kSecondsPerDay + (static_cast<Extended>(t) - kTtMinusGps));
     g.set(week, seconds);
 }
 

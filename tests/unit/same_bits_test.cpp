@@ -779,6 +779,49 @@ TEST(ExactSteps, WholeWeeksAsTheExtendedTruncation)
     EXPECT_EQ(differences, 0) << "first at days " << first;
 }
 
+// The seconds of the rest of a week plus TT-UTC less TT-GPS, as the extended product and sum give
+// them: rests at and next to the powers of two where the integer path begins and ends, next to
+// every whole second of the first and last days, tiny, negative and random; whole shifts beyond
+// 128 s either side, and the doubles next to them.
+TEST(ExactSteps, SecondsOfTheRestAsTheExtendedSum)
+{
+    std::vector<double> rests = {0.0, -0.0, 1e-300, -1e-300, 6.999999999999999, -6.999999999999999};
+    for (int k = -12; k <= 4; ++k) {
+        for (const double r : around(std::ldexp(1.0, k))) {
+            rests.push_back(r);
+            rests.push_back(-r);
+        }
+    }
+    for (int s = 0; s <= 86400; s += 7) {
+        for (const double r : {s / 86400.0, 6.0 + s / 86400.0})
+            rests.push_back(r);
+    }
+    std::mt19937_64 random(17);
+    std::uniform_real_distribution<double> week(0.0, 7.0), small(0.0, 0.01);
+    for (int i = 0; i < 20000; ++i)
+        rests.push_back(i % 4 == 0 ? small(random) : week(random));
+    std::vector<double> shifts = {std::nan(""), 0.0, -0.0, 0.5, -0.5, 18.0 + 0x1p-47};
+    for (int k = -140; k <= 140; ++k) {
+        shifts.push_back(k);
+        if (k % 10 == 0 || std::abs(k) >= 127) {
+            for (const double x : around(k))
+                shifts.push_back(x);
+        }
+    }
+    int differences = 0;
+    std::string first;
+    for (const double shift : shifts) {
+        for (const double rest : rests) {
+            const double expected = reference::toDouble(static_cast<reference::Extended>(rest) * reference::kSecondsPerDay +
+                                                        static_cast<reference::Extended>(shift));
+            if (!same(timelib::calendar::secondsOfDays(rest, shift), expected)) {
+                if (differences++ == 0) first = "rest " + hex(rest) + ", shift " + hex(shift);
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0) << "first at " << first;
+}
+
 // TT-UTC of a TAI-UTC as the extended sum rounded to double gives it: every whole second from beyond
 // -2^15 to beyond 2^15, the doubles next to each, halves and small fractions, the largest offsets,
 // signed zeros, infinities, NaN and random values near and far.
