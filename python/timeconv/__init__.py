@@ -195,13 +195,13 @@ def _broadcast(arrays, names, function):
 
 def _dtype(names, widths, coerce):
     kinds = {"int": np.int64, "fixed": np.float64, "real": np.float64}
-    spec = []
+    columns = []
     for name in names:
         kind = _TABLE[_INDEX[name]][1]
-        spec.append((name, f"<U{max(widths[name], 1)}" if kind == "text" else kinds[kind]))
+        columns.append((name, f"<U{max(widths[name], 1)}" if kind == "text" else kinds[kind]))
     if coerce:
-        spec.append(("valid", np.bool_))
-    return np.dtype(spec)
+        columns.append(("valid", np.bool_))
+    return np.dtype(columns)
 
 
 def _element(index, shape):
