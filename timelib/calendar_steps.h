@@ -70,6 +70,33 @@ inline int pick(bool c, int a, int b)
 // 1.0 when c holds, else 0.0, with no jump either.
 inline double oneIf(bool c) { return static_cast<double>(static_cast<int>(c)); }
 
+#if defined(TIMELIB_SOFT_EXTENDED)
+// A normal double as (-1)^negative * significand * 2^(exponent - 52), significand in [2^52, 2^53);
+// the exponent of a zero or subnormal comes out as -1023, of an infinity or NaN as 1024.
+struct DoubleParts {
+    int exponent;
+    std::int64_t significand;
+    bool negative;
+};
+inline DoubleParts partsOf(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return {static_cast<int>((bits >> 52) & 0x7FF) - 1023,
+            static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52)),
+            (bits >> 63) != 0};
+}
+
+// 2^e for a normal power of two, e from -1022 to 1023.
+inline double powerOfTwo(int e)
+{
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+#endif
+
 // fraction * 24 + 12 as the extended product and sum give it, rounded to double. The product is
 // exact (53 bits times 3, and a power of two). The software type works it out in integers where the
 // sum is exact too: for 2^-10 <= |fraction| < 1, fraction is m * 2^(e - 52) with m < 2^53 and
@@ -79,17 +106,12 @@ inline double oneIf(bool c) { return static_cast<double>(static_cast<int>(c)); }
 inline double hoursOfDay(double fraction)
 {
 #if defined(TIMELIB_SOFT_EXTENDED)
-    std::uint64_t bits;
-    std::memcpy(&bits, &fraction, sizeof bits);
-    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const DoubleParts d = partsOf(fraction);
+    const int e = d.exponent;
     if (e >= -10 && e <= -1) {
-        const std::int64_t m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
         const std::int64_t twelve = std::int64_t{12} << (49 - e);
-        const std::int64_t v = (bits >> 63) != 0 ? twelve - 3 * m : twelve + 3 * m;
-        const std::uint64_t scaleBits = static_cast<std::uint64_t>(e - 49 + 1023) << 52;
-        double scale;
-        std::memcpy(&scale, &scaleBits, sizeof scale);
-        return static_cast<double>(v) * scale;
+        const std::int64_t v = d.negative ? twelve - 3 * d.significand : twelve + 3 * d.significand;
+        return static_cast<double>(v) * powerOfTwo(e - 49);
     }
 #endif
     return toDouble(static_cast<Extended>(fraction) * 24 + 12);
@@ -155,17 +177,12 @@ inline int wholeWeeks(double days, double& rest)
 inline double secondsOfDays(double rest, double shift)
 {
 #if defined(TIMELIB_SOFT_EXTENDED)
-    std::uint64_t bits;
-    std::memcpy(&bits, &rest, sizeof bits);
-    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const DoubleParts d = partsOf(rest);
+    const int e = d.exponent;
     if (e >= -8 && e <= 2 && shift >= -128.0 && shift <= 128.0 && shift == static_cast<double>(static_cast<int>(shift))) {
-        const std::int64_t m = static_cast<std::int64_t>((bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52));
         const std::int64_t whole = static_cast<std::int64_t>(static_cast<int>(shift)) * (std::int64_t{1} << (45 - e));
-        const std::int64_t v = (bits >> 63) != 0 ? whole - 675 * m : whole + 675 * m;
-        const std::uint64_t scaleBits = static_cast<std::uint64_t>(e - 45 + 1023) << 52;
-        double scale;
-        std::memcpy(&scale, &scaleBits, sizeof scale);
-        return static_cast<double>(v) * scale;
+        const std::int64_t v = d.negative ? whole - 675 * d.significand : whole + 675 * d.significand;
+        return static_cast<double>(v) * powerOfTwo(e - 45);
     }
 #endif
     return toDouble(static_cast<Extended>(rest) * kSecondsPerDay + static_cast<Extended>(shift));
