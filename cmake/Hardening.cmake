@@ -5,7 +5,7 @@
 # the programs as built normally with that of an -O0 build without _FORTIFY_SOURCE.
 option(TIMECONV_HARDENING "Build the programs and the library with stack protector, _FORTIFY_SOURCE=2 and -z relro -z now" ON)
 if(TIMECONV_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  foreach(target IN ITEMS timelib timeconv_notations converter_cli weekconv dateconv doyconv timeconv)
+  foreach(target IN ITEMS timelib notations cli weekconv dateconv doyconv timeconv)
     target_compile_options(${target} PRIVATE -fstack-protector-strong
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endforeach()

@@ -25,10 +25,10 @@
 #include <unistd.h>
 
 #include "cli_checks.h"
-#include "converter_cli.h"
+#include "cli/converter_cli.h"
 #include "fuzz_support.h"
-#include "notation_input.h"
-#include "result_writer.h"
+#include "notations/notation_input.h"
+#include "cli/result_writer.h"
 #include "timelib/instant.h"
 
 int weekconv_main(int argc, char** argv);

@@ -12,7 +12,7 @@
 
 #include "civil_days.h"
 #include "fuzz_support.h"
-#include "result_writer.h"
+#include "cli/result_writer.h"
 #include "timelib/instant.h"
 
 namespace clichecks {

@@ -17,8 +17,8 @@
 
 #include "cli_checks.h"
 #include "fuzz_support.h"
-#include "notation_input.h"
-#include "result_writer.h"
+#include "notations/notation_input.h"
+#include "cli/result_writer.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 

@@ -10,10 +10,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include "fields.h"
-#include "leap_summary.h"
-#include "notation_input.h"
-#include "result_writer.h"
+#include "notations/fields.h"
+#include "notations/leap_summary.h"
+#include "notations/notation_input.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 
@@ -61,7 +60,7 @@ void useBuiltInTable()
 // The --from names in their order, read from the list the command line's messages show.
 std::size_t notationNames(std::string_view (&names)[16])
 {
-    std::string_view all = cli::kInputNotationNames;
+    std::string_view all = notations::kInputNotationNames;
     std::size_t count = 0;
     while (!all.empty() && count < 16) {
         std::size_t end = all.find_first_of(", ");
@@ -73,12 +72,12 @@ std::size_t notationNames(std::string_view (&names)[16])
 }
 
 // The notation of a --from name.
-bool named(std::string_view name, cli::InputNotation& out)
+bool named(std::string_view name, notations::InputNotation& out)
 {
     char text[16] = {};
     if (name.size() >= sizeof text) return false;
     std::memcpy(text, name.data(), name.size());
-    return cli::inputNotationNamed(text, out);
+    return notations::inputNotationNamed(text, out);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -96,14 +95,14 @@ std::string_view trimmed(const char* text)
 
 // The notations (comma-separated) whose bare form reads input.
 void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count,
-                 cli::ReadOptions options)
+                 notations::ReadOptions options)
 {
     std::size_t found = 0;
     options.prefixes = false;
     for (std::size_t i = 0; i < count; ++i) {
         timelib::Notations n;
-        cli::Refusal no;
-        if (named(names[i], options.from) && cli::readInput(options, input.data(), input.data() + input.size(), n, no))
+        notations::Refusal no;
+        if (named(names[i], options.from) && notations::readInput(options, input.data(), input.data() + input.size(), n, no))
             t << (found++ ? "," : "") << names[i];
     }
 }
@@ -116,7 +115,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tc_fields()
 {
     Text t;
-    for (const cli::FieldInfo& f : cli::kFields)
+    for (const notations::FieldInfo& f : notations::kFields)
         t << f.name << "\t" << f.description << "\n";
     return t.str();
 }
@@ -145,7 +144,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     std::string_view names[16];
     const std::size_t count = notationNames(names);
     const std::string_view input = trimmed(text);
-    cli::ReadOptions options;
+    notations::ReadOptions options;
     if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], options.from);
     options.carry = carry != 0;
     const double nowSeconds = nowMs / 1000;
@@ -154,45 +153,45 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
         options.near = true;
         options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
     } else if (*near != '\0') {
-        if (!cli::nearDateOf(near, near + std::strlen(near), options.nearDay))
+        if (!notations::nearDateOf(near, near + std::strlen(near), options.nearDay))
             return (Text() << "error\tcannot be read near " << near << ", which is not a date YYYY-MM-DD\t\n").str();
         options.near = true;
     }
     timelib::Notations n;
-    cli::Refusal why;
+    notations::Refusal why;
     bool ok;
-    if (input.size() > cli::kMaxInputLength) {
-        return (Text() << "error\t" << cli::kTooLongReason << "\t\n").str();
+    if (input.size() > notations::kMaxInputLength) {
+        return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
     } else if (input == "now") {
         ok = timelib::notationsFromUnix(nowWhole, static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6), n);
     } else {
-        ok = cli::readInput(options, input.data(), input.data() + input.size(), n, why);
+        ok = notations::readInput(options, input.data(), input.data() + input.size(), n, why);
     }
     Text t;
     if (!ok) {
         char reason[128];
-        t << "error\t" << cli::describe(why, reason, sizeof reason) << "\t";
-        if (options.from == cli::InputNotation::any) bareReaders(t, input, names, count, options);
+        t << "error\t" << notations::describe(why, reason, sizeof reason) << "\t";
+        if (options.from == notations::InputNotation::any) bareReaders(t, input, names, count, options);
         return (t << "\n").str();
     }
     t << "ok\t";
-    cli::InputNotation read;
+    notations::InputNotation read;
     bool prefix = false;
-    cli::Refusal ignored;
+    notations::Refusal ignored;
     if (input == "now") {
         t << "now\tclock";
-    } else if (cli::notationOf(options, input.data(), input.data() + input.size(), read, prefix, ignored)) {
+    } else if (notations::notationOf(options, input.data(), input.data() + input.size(), read, prefix, ignored)) {
         for (std::size_t i = 0; i < count; ++i) {
-            cli::InputNotation name;
+            notations::InputNotation name;
             if (named(names[i], name) && name == read) t << names[i];
         }
-        t << (prefix ? "\tprefix" : options.from != cli::InputNotation::any ? "\tchosen" : "\tform");
+        t << (prefix ? "\tprefix" : options.from != notations::InputNotation::any ? "\tchosen" : "\tform");
     }
     t << "\n";
-    cli::FieldFormatter formatter;
-    char field[cli::kMaxInputLength + cli::kMaxFieldText];
-    for (std::size_t i = 0; i < cli::kFieldCount; ++i) {
-        char* end = formatter.format(field, static_cast<cli::FieldId>(i), input, n);
+    notations::FieldFormatter formatter;
+    char field[notations::kMaxInputLength + notations::kMaxFieldText];
+    for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
+        char* end = formatter.format(field, static_cast<notations::FieldId>(i), input, n);
         t << std::string_view(field, static_cast<std::size_t>(end - field)) << "\n";
     }
     return t.str();
@@ -201,7 +200,7 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
 EMSCRIPTEN_KEEPALIVE const char* tc_leap_table()
 {
     useBuiltInTable();
-    return cli::describeLeapTable(timelib::leapStatus(), gText, sizeof gText);
+    return notations::describeLeapTable(timelib::leapStatus(), gText, sizeof gText);
 }
 
 } // extern "C"

@@ -1,9 +1,9 @@
 // dateconv: UTC calendar date and time to Julian date, shuttle time, GMT day of year and GPS time.
 #include <cstdio>
 
-#include "converter_cli.h"
-#include "modern_cli.h"
-#include "notation_input.h"
+#include "cli/converter_cli.h"
+#include "cli/modern_cli.h"
+#include "notations/notation_input.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 

@@ -1,9 +1,9 @@
 // doyconv: GMT year, day of year and time of day to Julian date, GPS time and UTC.
 #include <cstdio>
 
-#include "converter_cli.h"
-#include "modern_cli.h"
-#include "notation_input.h"
+#include "cli/converter_cli.h"
+#include "cli/modern_cli.h"
+#include "notations/notation_input.h"
 #include "timelib/extended.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"

@@ -1,8 +1,8 @@
 // timeconv: an instant in any of the notations of the other programs and of the field (continuous GPS
 // seconds, POSIX seconds, Julian dates, TAI, Galileo and BeiDou weeks) to all of them. No dialogue:
 // with no input it converts the time of the system clock at a terminal, or reads standard input.
-#include "modern_cli.h"
-#include "notation_input.h"
+#include "cli/modern_cli.h"
+#include "notations/notation_input.h"
 
 namespace {
 const cli::Notation kNotation{

@@ -1,9 +1,9 @@
 // weekconv: GPS week and seconds of week to shuttle time, UTC, Julian date and GMT day of year.
 #include <cstdio>
 
-#include "converter_cli.h"
-#include "modern_cli.h"
-#include "notation_input.h"
+#include "cli/converter_cli.h"
+#include "cli/modern_cli.h"
+#include "notations/notation_input.h"
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 

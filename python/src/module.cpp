@@ -22,11 +22,10 @@
 #include <tuple>
 #include <vector>
 
-#include "fields.h"
-#include "input_scan.h"
-#include "leap_summary.h"
-#include "notation_input.h"
-#include "result_writer.h"
+#include "notations/fields.h"
+#include "notations/input_scan.h"
+#include "notations/leap_summary.h"
+#include "notations/notation_input.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 
@@ -34,8 +33,8 @@ namespace py = pybind11;
 
 namespace {
 
-using cli::FieldId;
-using cli::FieldKind;
+using notations::FieldId;
+using notations::FieldKind;
 
 std::shared_mutex gTableLock;
 
@@ -108,15 +107,15 @@ std::string leapTableText()
 {
     std::shared_lock<std::shared_mutex> shared(gTableLock);
     char text[4300];
-    return cli::describeLeapTable(timelib::leapStatus(), text, sizeof text);
+    return notations::describeLeapTable(timelib::leapStatus(), text, sizeof text);
 }
 
 // ---- Reading one element.
 
-const cli::Field kWeek{"week", "a week"};
-const cli::Field kSeconds{"seconds", "seconds"};
+const notations::Field kWeek{"week", "a week"};
+const notations::Field kSeconds{"seconds", "seconds"};
 
-bool refuse(cli::Refusal& why, cli::Fault fault, const cli::Field* field = nullptr)
+bool refuse(notations::Refusal& why, notations::Fault fault, const notations::Field* field = nullptr)
 {
     why.fault = fault;
     why.field = field;
@@ -124,20 +123,20 @@ bool refuse(cli::Refusal& why, cli::Fault fault, const cli::Field* field = nullp
 }
 
 // An integer argument within 32 bits.
-bool int32Of(std::int64_t v, int& out, const cli::Field& field, cli::Refusal& why)
+bool int32Of(std::int64_t v, int& out, const notations::Field& field, notations::Refusal& why)
 {
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return refuse(why, cli::Fault::beyond32, &field);
+        return refuse(why, notations::Fault::beyond32, &field);
     out = static_cast<int>(v);
     return true;
 }
 
-bool finiteOf(double v, const cli::Field& field, cli::Refusal& why)
+bool finiteOf(double v, const notations::Field& field, notations::Refusal& why)
 {
-    return std::isfinite(v) || refuse(why, cli::Fault::notDecimal, &field);
+    return std::isfinite(v) || refuse(why, notations::Fault::notDecimal, &field);
 }
 
-bool inRange(bool converted, cli::Refusal& why) { return converted || refuse(why, cli::Fault::outOfRange); }
+bool inRange(bool converted, notations::Refusal& why) { return converted || refuse(why, notations::Fault::outOfRange); }
 
 // A flat array argument as it comes from the Python half: int64, float64 or text.
 struct Column {
@@ -158,7 +157,7 @@ struct Column {
     }
 };
 
-constexpr std::size_t kMaxText = cli::kMaxInputLength;
+constexpr std::size_t kMaxText = notations::kMaxInputLength;
 
 // Element i of a text column as bytes (UTF-8), at most kMaxText + 1 of them (more: too long), with
 // the blanks around it dropped as the command line drops them around an argument.
@@ -308,14 +307,14 @@ public:
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
             if (slot.kind == FieldKind::text) {
-                char text[cli::kMaxInputLength + cli::kMaxFieldText];
+                char text[notations::kMaxInputLength + notations::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
                 putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s],
                         slot.field == FieldId::input);
                 continue;
             }
-            cli::FieldNumber v;
-            cli::fieldNumber(slot.field, n, v);
+            notations::FieldNumber v;
+            notations::fieldNumber(slot.field, n, v);
             if (slot.kind == FieldKind::integer) {
                 std::memcpy(to, &v.count, sizeof v.count);
             } else {
@@ -350,17 +349,17 @@ public:
 private:
     // count / 10^places, correctly rounded: one division of exact doubles below 2^53, else the
     // printed decimal read back.
-    double fixed(FieldId field, const timelib::Notations& n, const cli::FieldNumber& v)
+    double fixed(FieldId field, const timelib::Notations& n, const notations::FieldNumber& v)
     {
         if (v.count > -(std::int64_t{1} << 53) && v.count < (std::int64_t{1} << 53))
             return static_cast<double>(v.count) / kPowersOfTen[v.places];
-        char text[cli::kMaxFieldText + 1];
+        char text[notations::kMaxFieldText + 1];
         *formatter_.format(text, field, {}, n) = '\0';
         return std::strtod(text, nullptr);
     }
 
     Job& job_;
-    cli::FieldFormatter formatter_;
+    notations::FieldFormatter formatter_;
 };
 
 struct Outcome {
@@ -376,14 +375,14 @@ template <class Read>
 Outcome run(Job& job, std::size_t count, Read read)
 {
     Outcome outcome;
-    cli::Refusal why;
+    notations::Refusal why;
     {
         py::gil_scoped_release unlocked;
         std::shared_lock<std::shared_mutex> shared(gTableLock);
         RecordWriter writer(job);
         for (std::size_t i = 0; i < count; ++i) {
             timelib::Notations n;
-            why = cli::Refusal{};
+            why = notations::Refusal{};
             std::string_view input;
             if (read(i, n, why, input)) {
                 writer.write(i, n, input);
@@ -397,8 +396,8 @@ Outcome run(Job& job, std::size_t count, Read read)
     }
     if (outcome.bad >= 0) {
         char reason[160];
-        outcome.reason = why.fault == cli::Fault::none ? cli::kTooLongReason
-                                                       : cli::describe(why, reason, sizeof reason);
+        outcome.reason = why.fault == notations::Fault::none ? notations::kTooLongReason
+                                                       : notations::describe(why, reason, sizeof reason);
     }
     outcome.needed = job.needed;
     return outcome;
@@ -417,11 +416,11 @@ Column columnOf(const py::buffer& b)
 }
 
 // The options the command line reads with under --from name (or "any"), --near date and --carry.
-cli::ReadOptions readOptions(const std::string& name, const std::optional<std::string>& near, bool carry)
+notations::ReadOptions readOptions(const std::string& name, const std::optional<std::string>& near, bool carry)
 {
-    cli::ReadOptions options;
+    notations::ReadOptions options;
     options.carry = carry;
-    if (name != "any" && !cli::inputNotationNamed(name.c_str(), options.from))
+    if (name != "any" && !notations::inputNotationNamed(name.c_str(), options.from))
         throw py::value_error("internal: no such notation");
     if (near) {
         options.near = true;
@@ -429,14 +428,14 @@ cli::ReadOptions readOptions(const std::string& name, const std::optional<std::s
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             options.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
-        } else if (!cli::nearDateOf(near->data(), near->data() + near->size(), options.nearDay)) {
+        } else if (!notations::nearDateOf(near->data(), near->data() + near->size(), options.nearDay)) {
             throw py::value_error("near: not a date YYYY-MM-DD or now: " + *near);
         }
     }
     return options;
 }
 
-bool clockNow(timelib::Notations& n, cli::Refusal& why)
+bool clockNow(timelib::Notations& n, notations::Refusal& why)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
@@ -463,8 +462,8 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     job.itemsize = static_cast<std::size_t>(o.itemsize);
     const std::size_t count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
     for (const auto& [field, offset, width] : layout) {
-        if (field >= cli::kFieldCount) throw py::value_error("internal: no such field");
-        job.slots.push_back({static_cast<FieldId>(field), offset, width, cli::kFields[field].kind});
+        if (field >= notations::kFieldCount) throw py::value_error("internal: no such field");
+        job.slots.push_back({static_cast<FieldId>(field), offset, width, notations::kFields[field].kind});
     }
     job.needed.assign(job.slots.size(), 0);
     job.validOffset = validOffset;
@@ -480,7 +479,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     if (source == "gps" && !near) {
         need(2);
         // As the command line reads WEEK/SECONDS: a 32-bit week and the seconds as they are.
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
             int week;
             const double seconds = c[1].real(i);
             return int32Of(c[0].integer(i), week, kWeek, why) && finiteOf(seconds, kSeconds, why) &&
@@ -494,24 +493,24 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
         for (const char k : pattern)
             columns += k == 'i' || k == 'f';
         need(columns);
-        cli::ReadOptions options = readOptions(name, near, carry);
+        notations::ReadOptions options = readOptions(name, near, carry);
         options.prefixes = false;
         char text[32 * 8];
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
             char* end = patternText(text, text + sizeof text, pattern, c, i);
-            return cli::readInput(options, text, end, n, why);
+            return notations::readInput(options, text, end, n, why);
         });
     } else if (source == "now") {
         need(0);
-        outcome = run(job, count, [&](std::size_t, timelib::Notations& n, cli::Refusal& why, std::string_view&) {
+        outcome = run(job, count, [&](std::size_t, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
             return clockNow(n, why);
         });
     } else if (source == "text") {
         need(1);
-        cli::ReadOptions options = readOptions(notation, near, carry);
-        options.prefixes = options.from == cli::InputNotation::any; // as the command line reads
+        notations::ReadOptions options = readOptions(notation, near, carry);
+        options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
         Text t;
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, cli::Refusal& why, std::string_view& input) {
+        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view& input) {
             textOf(c[0], i, t);
             const char* b = t.bytes + t.begin;
             const char* e = t.bytes + t.end;
@@ -521,7 +520,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
                 return false; // why has no fault: too long
             }
             if (input == "now") return clockNow(n, why);
-            return cli::readInput(options, b, e, n, why);
+            return notations::readInput(options, b, e, n, why);
         });
     } else {
         throw py::value_error("internal: no such source");
@@ -533,10 +532,10 @@ py::list fieldTable()
 {
     timelib::Notations typical;
     timelib::notationsFromGps(2450, 286218.0, typical);
-    cli::FieldFormatter formatter;
+    notations::FieldFormatter formatter;
     py::list fields;
-    for (std::size_t i = 0; i < cli::kFieldCount; ++i) {
-        const cli::FieldInfo& f = cli::kFields[i];
+    for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
+        const notations::FieldInfo& f = notations::kFields[i];
         const char* kind = f.kind == FieldKind::integer ? "int"
                            : f.kind == FieldKind::fixed ? "fixed"
                            : f.kind == FieldKind::real  ? "real"
@@ -545,7 +544,7 @@ py::list fieldTable()
         // starts from (a longer text makes it convert again with the width needed).
         std::size_t width = 0;
         if (f.kind == FieldKind::text) {
-            char text[cli::kMaxFieldText];
+            char text[notations::kMaxFieldText];
             width = static_cast<std::size_t>(formatter.format(text, static_cast<FieldId>(i), {}, typical) - text);
         }
         fields.append(py::make_tuple(f.name, kind, f.description, width));
@@ -557,15 +556,15 @@ py::list fieldTable()
 // ("unknown", "repeated" or "empty") and the name at fault.
 py::tuple fieldList(const std::string& text)
 {
-    cli::FieldList list;
+    notations::FieldList list;
     std::string_view bad;
-    const cli::FieldListFault fault = cli::parseFieldList(text, list, bad);
+    const notations::FieldListFault fault = notations::parseFieldList(text, list, bad);
     py::list ids;
-    for (std::size_t i = 0; i < list.count && fault == cli::FieldListFault::none; ++i)
+    for (std::size_t i = 0; i < list.count && fault == notations::FieldListFault::none; ++i)
         ids.append(static_cast<int>(list.ids[i]));
-    const char* kind = fault == cli::FieldListFault::none      ? ""
-                       : fault == cli::FieldListFault::unknown ? "unknown"
-                       : fault == cli::FieldListFault::repeated ? "repeated"
+    const char* kind = fault == notations::FieldListFault::none      ? ""
+                       : fault == notations::FieldListFault::unknown ? "unknown"
+                       : fault == notations::FieldListFault::repeated ? "repeated"
                                                                 : "empty";
     return py::make_tuple(kind, std::string(bad), ids);
 }
@@ -581,8 +580,8 @@ PYBIND11_MODULE(_timeconv, m)
         loadTable(std::nullopt); // the published table, built in; a default table reports nothing
     }
     m.def("fields", &fieldTable, "The output fields: (name, kind, description, text width) in order.");
-    m.attr("notation_names") = cli::kInputNotationNames;
-    m.attr("max_input_length") = cli::kMaxInputLength;
+    m.attr("notation_names") = notations::kInputNotationNames;
+    m.attr("max_input_length") = notations::kMaxInputLength;
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
     m.def(

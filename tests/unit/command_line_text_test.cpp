@@ -12,18 +12,18 @@
 
 #include <gtest/gtest.h>
 
-#include "decimal_text.h"
-#include "input_scan.h"
+#include "notations/decimal_text.h"
+#include "notations/input_scan.h"
 
 namespace {
 
-const cli::Field kSeconds{"seconds", "seconds"};
+const notations::Field kSeconds{"seconds", "seconds"};
 
 // What Scan::seconds gives for text, or why it refused it.
 bool scanSeconds(const std::string& text, double& value)
 {
-    cli::Refusal why;
-    cli::Scan s(text.data(), text.data() + text.size(), why);
+    notations::Refusal why;
+    notations::Scan s(text.data(), text.data() + text.size(), why);
     return s.seconds(value, kSeconds) && s.atEnd();
 }
 
@@ -77,7 +77,7 @@ TEST(SecondsText, EveryPlainDecimalReadsAsFromChars)
 // range, whatever follows the digits.
 TEST(IntegerText, AsStrtollWithinThirtyTwoBits)
 {
-    const cli::Field kWeek{"week", "a week"};
+    const notations::Field kWeek{"week", "a week"};
     std::mt19937_64 rng(13);
     const char* const after[] = {"", "/", ":", "x", "X", "e", ".", " "};
     for (int i = 0; i < 300000; ++i) {
@@ -88,8 +88,8 @@ TEST(IntegerText, AsStrtollWithinThirtyTwoBits)
         const char* sign = rng() % 3 == 0 ? "-" : rng() % 6 == 0 ? "+" : "";
         const std::string number = sign + digits;
         const std::string input = number + after[rng() % 8];
-        cli::Refusal why;
-        cli::Scan s(input.data(), input.data() + input.size(), why);
+        notations::Refusal why;
+        notations::Scan s(input.data(), input.data() + input.size(), why);
         int value = 0;
         const bool ok = s.integer(value, kWeek);
         const long long expected = std::strtoll(number.c_str(), nullptr, 10);
@@ -97,10 +97,10 @@ TEST(IntegerText, AsStrtollWithinThirtyTwoBits)
         const bool fits = expected >= INT32_MIN && expected <= INT32_MAX; // 13 digits do not overflow strtoll
         if (hex) {
             ASSERT_FALSE(ok) << input;
-            ASSERT_EQ(why.fault, cli::Fault::notDecimal) << input;
+            ASSERT_EQ(why.fault, notations::Fault::notDecimal) << input;
         } else if (!fits && digits.size() <= 18) {
             ASSERT_FALSE(ok) << input;
-            ASSERT_EQ(why.fault, cli::Fault::beyond32) << input;
+            ASSERT_EQ(why.fault, notations::Fault::beyond32) << input;
         } else if (fits) {
             ASSERT_TRUE(ok) << input;
             ASSERT_EQ(value, expected) << input;
@@ -120,14 +120,14 @@ TEST(DecimalText, IntegersAndFixedPointAsPrintf)
 {
     char buffer[64];
     auto check = [&](std::int64_t v) {
-        std::string ours(buffer, cli::decimal::integer(buffer, v));
+        std::string ours(buffer, notations::decimal::integer(buffer, v));
         ASSERT_EQ(ours, printed("%lld", v));
-        ours.assign(buffer, cli::decimal::fixed3(buffer, v));
+        ours.assign(buffer, notations::decimal::fixed3(buffer, v));
         char expected[48];
         std::snprintf(expected, sizeof expected, "%s%lld.%03lld", v < 0 ? "-" : "", std::llabs(v / 1000),
                       std::llabs(v % 1000));
         ASSERT_EQ(ours, expected) << v;
-        ours.assign(buffer, cli::decimal::fixed8(buffer, v));
+        ours.assign(buffer, notations::decimal::fixed8(buffer, v));
         std::snprintf(expected, sizeof expected, "%s%lld.%08lld", v < 0 ? "-" : "", std::llabs(v / 100000000),
                       std::llabs(v % 100000000));
         ASSERT_EQ(ours, expected) << v;
@@ -156,10 +156,10 @@ TEST(DecimalText, IntegersAndFixedPointAsPrintf)
 // after them take the digit path.
 TEST(ExactText, ShortDecimalsGiveWhatTheDigitPathGives)
 {
-    const cli::Field field{"seconds", "seconds"};
+    const notations::Field field{"seconds", "seconds"};
     auto read = [&](const std::string& text, unsigned multiplier, int shift, std::int64_t& ms, timelib::Extended& rest) {
-        cli::Refusal why;
-        cli::Scan s(text.data(), text.data() + text.size(), why);
+        notations::Refusal why;
+        notations::Scan s(text.data(), text.data() + text.size(), why);
         return s.exact(ms, rest, multiplier, shift, field) && s.atEnd();
     };
     std::mt19937_64 rng(29);

@@ -1,4 +1,4 @@
-#include "result_writer.h"
+#include "cli/result_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "decimal_text.h"
-#include "field_text.h"
-#include "fields.h"
+#include "notations/decimal_text.h"
+#include "notations/field_text.h"
+#include "notations/fields.h"
 
 namespace cli {
 

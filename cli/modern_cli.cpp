@@ -1,4 +1,4 @@
-#include "modern_cli.h"
+#include "cli/modern_cli.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "converter_cli.h"
-#include "decimal_text.h"
-#include "leap_summary.h"
-#include "notation_input.h"
-#include "result_writer.h"
+#include "cli/converter_cli.h"
+#include "notations/decimal_text.h"
+#include "notations/leap_summary.h"
+#include "notations/notation_input.h"
+#include "cli/result_writer.h"
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
 

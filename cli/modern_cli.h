@@ -3,11 +3,13 @@
 // only in the notation they read.
 #pragma once
 
-#include "input_scan.h"
-#include "notation_input.h"
+#include "notations/input_scan.h"
+#include "notations/notation_input.h"
 #include "timelib/instant.h"
 
 namespace cli {
+
+using namespace notations;
 
 struct Notation {
     const char* program;

@@ -1,4 +1,4 @@
-#include "converter_cli.h"
+#include "cli/converter_cli.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,14 +1,14 @@
-#include "fields.h"
+#include "notations/fields.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "decimal_text.h"
-#include "field_text.h"
+#include "notations/decimal_text.h"
+#include "notations/field_text.h"
 
-namespace cli {
+namespace notations {
 
 namespace {
 
@@ -159,4 +159,4 @@ bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
     return true;
 }
 
-} // namespace cli
+} // namespace notations

@@ -1,11 +1,11 @@
-#include "notation_input.h"
+#include "notations/notation_input.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace cli {
+namespace notations {
 
 namespace {
 
@@ -552,4 +552,4 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
     return text;
 }
 
-} // namespace cli
+} // namespace notations

@@ -8,18 +8,15 @@
 #include <string_view>
 #include <utility>
 
-#include "fields.h"
+#include "notations/fields.h"
+#include "notations/notation_input.h"
 #include "timelib/instant.h"
 
 namespace cli {
 
-enum class Format { text, csv, json };
+using namespace notations;
 
-// Longest input that a result can carry; longer inputs are refused before they reach a writer.
-inline constexpr std::size_t kMaxInputLength = 256;
-// The reason a longer input is refused with.
-inline constexpr const char* kTooLongReason = "is longer than 256 characters";
-static_assert(kMaxInputLength == 256, "the reason names the length");
+enum class Format { text, csv, json };
 
 // Formats results into a buffer of its own and writes it to out in large blocks.
 class ResultWriter {

@@ -1,11 +1,11 @@
-#include "leap_summary.h"
+#include "notations/leap_summary.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "timelib/instant.h"
 
-namespace cli {
+namespace notations {
 
 const char* describeLeapTable(const timelib::LeapStatus& status, char* text, std::size_t size)
 {
@@ -28,4 +28,4 @@ const char* describeLeapTable(const timelib::LeapStatus& status, char* text, std
     return text;
 }
 
-} // namespace cli
+} // namespace notations

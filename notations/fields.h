@@ -17,7 +17,7 @@
 
 #include "timelib/instant.h"
 
-namespace cli {
+namespace notations {
 
 enum class FieldKind : unsigned char {
     text,    // a string (JSON quotes it): input, utc, gmt, tai
@@ -122,4 +122,4 @@ struct FieldNumber {
 };
 bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out);
 
-} // namespace cli
+} // namespace notations

@@ -13,10 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "input_scan.h"
+#include "notations/input_scan.h"
 #include "timelib/instant.h"
 
-namespace cli {
+namespace notations {
+
+// Longest input that any face reads; longer inputs are refused before they are copied anywhere.
+inline constexpr std::size_t kMaxInputLength = 256;
+// The reason a longer input is refused with.
+inline constexpr const char* kTooLongReason = "is longer than 256 characters";
+static_assert(kMaxInputLength == 256, "the reason names the length");
 
 // The notations an input may be written in. `any` tells them by their form and prefix.
 enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds };
@@ -89,4 +95,4 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
 // Written into text (size bytes; 128 hold every reason), which it returns.
 const char* describe(const Refusal& why, char* text, std::size_t size);
 
-} // namespace cli
+} // namespace notations

@@ -1,4 +1,4 @@
-#include "input_scan.h"
+#include "notations/input_scan.h"
 
 #include <cerrno>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib> // strtod
 #include <cstring>
 
-namespace cli {
+namespace notations {
 
 namespace {
 
@@ -326,4 +326,4 @@ bool Scan::finished(const Field& after)
     return refuse(Fault::trailing, after);
 }
 
-} // namespace cli
+} // namespace notations

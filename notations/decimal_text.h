@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace cli::decimal {
+namespace notations::decimal {
 
 // A row writes some twenty numbers: each written where it is used, as one row's code.
 #if defined(__GNUC__)
@@ -114,4 +114,4 @@ TIMECONV_INLINE char* fixed8(char* p, std::int64_t e8)
     return eight(p, static_cast<std::uint32_t>(m % 100000000));
 }
 
-} // namespace cli::decimal
+} // namespace notations::decimal

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "decimal_text.h"
-#include "fields.h"
+#include "notations/decimal_text.h"
+#include "notations/fields.h"
 
-namespace cli::fieldtext {
+namespace notations::fieldtext {
 
 using namespace decimal;
 
@@ -186,4 +186,4 @@ inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatte
     return p;
 }
 
-} // namespace cli::fieldtext
+} // namespace notations::fieldtext

@@ -8,7 +8,7 @@
 
 #include "timelib/extended.h"
 
-namespace cli {
+namespace notations {
 
 // Longest decimal the seconds may be written with (far longer than any input of the programs).
 inline constexpr std::size_t kMaxSecondsLength = 500;
@@ -122,4 +122,4 @@ private:
 // optional sign) or "0x".
 bool startsNonDecimal(const char* p, const char* end);
 
-} // namespace cli
+} // namespace notations
