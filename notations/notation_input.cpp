@@ -319,6 +319,22 @@ bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay)
     return timelib::unixDayOfDate(year, month, day, unixDay);
 }
 
+bool inputOfText(const char*& begin, const char*& end)
+{
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (end != begin && isBlank(end[-1]))
+        --end;
+    return static_cast<std::size_t>(end - begin) <= kMaxInputLength;
+}
+
+NearValue nearValueOf(const char* begin, const char* end, std::int64_t& unixDay)
+{
+    if (!inputOfText(begin, end)) return NearValue::invalid;
+    if (end - begin == 3 && std::memcmp(begin, "now", 3) == 0) return NearValue::now;
+    return nearDateOf(begin, end, unixDay) ? NearValue::date : NearValue::invalid;
+}
+
 bool inputNotationNamed(const char* name, InputNotation& out)
 {
     static constexpr struct {

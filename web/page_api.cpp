@@ -80,19 +80,6 @@ bool named(std::string_view name, notations::InputNotation& out)
     return notations::inputNotationNamed(text, out);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// One input as an argument of the command line: without the blanks around it.
-std::string_view trimmed(const char* text)
-{
-    std::string_view s(text);
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The notations (comma-separated) whose bare form reads input.
 void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count,
                  notations::ReadOptions options)
@@ -131,41 +118,64 @@ EMSCRIPTEN_KEEPALIVE const char* tc_notations()
     return t.str();
 }
 
-// Converts one input as the command line reads it: notation 0 lets its form decide, k reads it in
-// the k-th notation of tc_notations; "now" is nowMs, the milliseconds of the POSIX clock.
-// carry lets date fields run out of range (--carry); near, when not empty, is the date YYYY-MM-DD, or
-// "now", near which weeks read modulo their broadcast width resolve (--near).
+// The longest input, then the reason a longer one is refused with: "256\tREASON". The script refuses
+// a longer text itself (the blanks around it dropped, as inputOfText does), before it is copied
+// into the module's memory.
+EMSCRIPTEN_KEEPALIVE const char* tc_input_limit()
+{
+    char digits[24];
+    std::size_t n = sizeof digits;
+    for (std::size_t v = notations::kMaxInputLength; n == sizeof digits || v != 0; v /= 10)
+        digits[--n] = static_cast<char>('0' + v % 10);
+    return (Text() << std::string_view(digits + n, sizeof digits - n) << "\t" << notations::kTooLongReason).str();
+}
+
+// Converts one input as the command line reads it: the length bytes at text (a NUL among them is
+// a byte of the input, refused as the programs refuse it); notation 0 lets its form decide, k reads
+// it in the k-th notation of tc_notations, and one that is not there is refused; "now" is nowMs, the
+// milliseconds of the POSIX clock. carry lets date fields run out of range (--carry); near (nearLength
+// bytes), when not empty, is the date YYYY-MM-DD, or "now", near which weeks read modulo their
+// broadcast width resolve (--near).
 // Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
 // "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
 // (comma-separated) the notations that would read the input when its form alone does not tell.
-EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs, int carry, const char* near)
+EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int length, int notation, double nowMs, int carry,
+                                             const char* near, int nearLength)
 {
     useBuiltInTable();
     std::string_view names[16];
     const std::size_t count = notationNames(names);
-    const std::string_view input = trimmed(text);
+    const char* begin = text;
+    const char* end = text + (length > 0 ? length : 0);
+    if (!notations::inputOfText(begin, end)) return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
+    const std::string_view input(begin, static_cast<std::size_t>(end - begin));
     notations::ReadOptions options;
-    if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], options.from);
+    if (notation < 0 || static_cast<std::size_t>(notation) > count ||
+        (notation > 0 && !named(names[notation - 1], options.from)))
+        return (Text() << "error\tcannot be read in a notation that is not one of " << notations::kInputNotationNames << "\t\n").str();
     options.carry = carry != 0;
     const double nowSeconds = nowMs / 1000;
     const std::int64_t nowWhole = static_cast<std::int64_t>(nowSeconds) - (nowSeconds < 0);
-    if (std::strcmp(near, "now") == 0) {
-        options.near = true;
-        options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
-    } else if (*near != '\0') {
-        if (!notations::nearDateOf(near, near + std::strlen(near), options.nearDay))
-            return (Text() << "error\tcannot be read near " << near << ", which is not a date YYYY-MM-DD\t\n").str();
+    const std::string_view nearText(near, static_cast<std::size_t>(nearLength > 0 ? nearLength : 0));
+    if (!nearText.empty()) {
+        switch (notations::nearValueOf(nearText.data(), nearText.data() + nearText.size(), options.nearDay)) {
+        case notations::NearValue::now:
+            options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
+            break;
+        case notations::NearValue::date:
+            break;
+        case notations::NearValue::invalid:
+            return (Text() << "error\tcannot be read near that date, which is not a date YYYY-MM-DD or now\t\n").str();
+        }
         options.near = true;
     }
     timelib::Notations n;
     notations::Refusal why;
     bool ok;
-    if (input.size() > notations::kMaxInputLength) {
-        return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
-    } else if (input == "now") {
+    if (input == "now") {
         ok = timelib::notationsFromUnix(nowWhole, static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6), n);
     } else {
-        ok = notations::readInput(options, input.data(), input.data() + input.size(), n, why);
+        ok = notations::readInput(options, begin, end, n, why);
     }
     Text t;
     if (!ok) {
