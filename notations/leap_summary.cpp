@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "timelib/c_locale.h"
 #include "timelib/instant.h"
 
 namespace notations {
 
 const char* describeLeapTable(const timelib::LeapStatus& status, char* text, std::size_t size)
 {
+    const timelib::CLocaleScope c;
     const char* source = status.source != nullptr ? status.source : "built-in";
     int n = std::snprintf(text, size, "%s", source);
     if (n < 0 || static_cast<std::size_t>(n) >= size) return text;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "timelib/c_locale.h"
+
 namespace notations {
 
 namespace {
@@ -484,6 +486,7 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
 {
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
+    const timelib::CLocaleScope c;
     const char* field = why.field->name;
     char value[40];
     std::snprintf(value, sizeof value, "%.15g", why.value);

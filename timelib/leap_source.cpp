@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "timelib/c_locale.h"
 #include "timelib/leap_table.h"
 #include "timelib/time_converter.h"
 
@@ -243,6 +244,28 @@ bool skipLine(std::FILE* stream)
     return c != EOF;
 }
 
+// A field of the file as a report quotes it: a byte that is not printable ASCII (a control byte, a
+// terminal's escape, a byte of another encoding) as \xNN, so that a report is one line of plain
+// text whatever the file holds. text has room for 4 * length + 1 bytes.
+const char* shownField(const char* field, long length, char* text)
+{
+    static const char hex[] = "0123456789abcdef";
+    char* p = text;
+    for (long i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 || c >= 0x7f || c == '\\' || c == '"') {
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 15];
+        } else {
+            *p++ = static_cast<char>(c);
+        }
+    }
+    *p = '\0';
+    return text;
+}
+
 // Reads the entries of the text in gFileBytes into the arrays. The entries are scanned as the
 // seven fields "%s %s %s %s %lf %s %lf" and the rest of the line.
 int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& report)
@@ -281,9 +304,10 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
                 --from;
             while (to < length && !isSpace(gFileBytes[to]))
                 ++to;
-            report(LeapSeverity::error, lines.lineAt(from), "%s \"%.*s\" is not a number; the table ends here",
+            char field[4 * 80 + 1];
+            report(LeapSeverity::error, lines.lineAt(from), "%s \"%s\" is not a number; the table ends here",
                    stored == 0 ? "the Julian date (fifth field)" : "TAI-UTC (seventh field)",
-                   static_cast<int>(to - from < 80 ? to - from : 80), gFileBytes + from);
+                   shownField(gFileBytes + from, to - from < 80 ? to - from : 80, field));
             classicLine(kMalformed);
             break;
         }
@@ -477,7 +501,9 @@ bool setLeapOptions(const LeapOptions& options)
     return true;
 }
 
-int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
+namespace {
+
+int loadTable(double* entryJd, double* taiMinusUtc)
 {
     gStatus = LeapStatus{};
     Reports report(nullptr);
@@ -529,6 +555,16 @@ int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
         }
     }
     finishStatus(n, entryJd, taiMinusUtc);
+    return n;
+}
+
+} // namespace
+
+int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
+{
+    const ThreadLocale previous = useCLocale(); // the table's numbers and the reports' are the C locale's
+    const int n = loadTable(entryJd, taiMinusUtc);
+    restoreLocale(previous);
     return n;
 }
 

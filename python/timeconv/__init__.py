@@ -23,9 +23,11 @@ release the GIL and may run in several threads at once. Nothing is printed and n
 standard input.
 """
 
+import errno
 import math
 import os
 import re
+import stat
 import warnings
 
 import numpy as np
@@ -145,12 +147,15 @@ def _integers(value, name, function):
     if a.dtype.kind == "i":
         return a.astype(np.int64, copy=False)
     if a.dtype.kind == "O":
-        try:
-            if all(isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in a.flat):
-                return np.array([min(max(int(v), -(2**40)), 2**40) for v in a.flat], dtype=np.int64).reshape(a.shape)
-        except (TypeError, ValueError):
-            pass
+        wrong = [v for v in a.flat if not _is_integer(v)]
+        if not wrong:
+            return np.array([min(max(int(v), -(2**40)), 2**40) for v in a.flat], dtype=np.int64).reshape(a.shape)
+        raise TypeError(f"{function}: {name} must be integers, not {type(wrong[0]).__name__}")
     raise TypeError(f"{function}: {name} must be integers, not {_kind_name(a)}")
+
+
+def _is_integer(v):
+    return isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_))
 
 
 def _reals(value, name, function):
@@ -161,9 +166,22 @@ def _reals(value, name, function):
 
 
 def _kind_name(a):
+    """The type at fault: in an array of objects, that of the first element that is not a number."""
     if a.dtype.kind == "O" and a.size:
-        return type(a.flat[0]).__name__
+        wrong = [v for v in a.flat if not isinstance(v, (int, float, np.integer, np.floating)) or isinstance(v, bool)]
+        return type(wrong[0] if wrong else a.flat[0]).__name__
     return str(a.dtype)
+
+
+def _masks(values, shape):
+    """The elements masked in any of the arguments (numpy masked arrays), flat, or None."""
+    masks = [np.ma.getmaskarray(v) for v in values if np.ma.isMaskedArray(v)]
+    if not masks:
+        return None
+    mask = np.zeros(shape, dtype=bool)
+    for m in masks:
+        mask |= np.broadcast_to(m, shape)
+    return mask.reshape(-1) if mask.any() else None
 
 
 def _texts(value, function):
@@ -179,8 +197,10 @@ def _texts(value, function):
         return a.astype(str)
     if all(isinstance(v, bytes) for v in a.flat):
         return a.astype(bytes)
-    wrong = next(v for v in a.flat if not isinstance(v, (str, bytes)))
-    raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
+    wrong = [v for v in a.flat if not isinstance(v, (str, bytes))]
+    if not wrong:
+        raise TypeError(f"{function}: strings must be all str or all bytes, not both")
+    raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong[0]).__name__}")
 
 
 def _broadcast(arrays, names, function):
@@ -223,10 +243,42 @@ def _near(near, function):
 
 
 def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
-             carry=False):
+             carry=False, masked=None):
     coerce = _coerce_flag(errors, function)
     selected = _selection(fields, function, source == "text")
     near = _near(near, function)
+    if masked is not None:
+        return _convert_masked(function, source, notation, arrays, shape, selected, coerce, input_width, describe,
+                               near, carry, masked)
+    return _run(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, carry)
+
+
+def _convert_masked(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, carry,
+                    masked):
+    """A masked element is refused ("is masked"), in its place among the others."""
+    if not coerce:
+        first = int(np.argmax(masked))
+        # An element before it that is refused is the first error; then the masked one.
+        _run(function, source, notation, [a[:first] for a in arrays], (first,), selected, False, input_width,
+             describe, near, carry)
+        raise ValueError(f"{function}: {_element(first, shape)}: is masked")
+    out = _run(function, source, notation, arrays, shape, selected, True, input_width, describe, near, carry)
+    flat = out.reshape(-1)
+    for name in out.dtype.names:
+        if name == "valid":
+            flat[name][masked] = False
+        elif name == _INPUT:
+            continue
+        elif out.dtype.fields[name][0].kind == "U":
+            flat[name][masked] = ""
+        elif out.dtype.fields[name][0].kind == "i":
+            flat[name][masked] = _INT64_MIN
+        else:
+            flat[name][masked] = np.nan
+    return out
+
+
+def _run(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, carry):
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE}
     # An input longer than the command line takes is refused, and kept only that long.
@@ -258,6 +310,7 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     kinds = [k for k in pattern if k in "if"]
     arrays = [(_integers if kind == "i" else _reals)(v, n, function) for v, n, kind in zip(values, names, kinds)]
     shape, flat = _broadcast(arrays, names, function)
+    masked = _masks(values, shape)
 
     def describe(i):
         return " (" + ", ".join(f"{n} {a[i]!r}" for n, a in zip(names, flat)) + ")"
@@ -267,7 +320,7 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     else:
         source, notation = "numbers", f"{notation} {pattern}"
     return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
-                    carry=carry)
+                    carry=carry, masked=masked)
 
 
 _CARRY_DOC = """
@@ -399,12 +452,36 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
             text = text.decode("latin-1")
         return " " + _quoted(text.strip(" \t"))
 
-    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry)
+    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry,
+                    _masks([strings], shape))
 
 
 def _quoted(text):
-    shown = text if len(text) <= 64 else text[:64] + "..."
-    return '"' + shown.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    """The text as the command line quotes an input: control characters escaped, cut after 64."""
+    shown = text if len(text) <= 64 else text[:64]
+    out = []
+    for c in shown:
+        if c in '"\\':
+            out.append("\\" + c)
+        elif ord(c) < 0x20 or ord(c) == 0x7F:
+            out.append(f"\\x{ord(c):02x}")
+        else:
+            out.append(c)
+    return '"' + "".join(out) + ("..." if len(text) > 64 else "") + '"'
+
+
+def _check_table_file(path):
+    """Opens path without waiting (a FIFO would wait for a writer) and refuses what is not a regular
+    file, as the command line does, before anything changes; OSError otherwise."""
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
+    try:
+        mode = os.fstat(fd).st_mode
+    finally:
+        os.close(fd)
+    if not stat.S_ISREG(mode):
+        kind = "a directory" if stat.S_ISDIR(mode) else "a FIFO" if stat.S_ISFIFO(mode) else "a special file"
+        code = errno.EISDIR if stat.S_ISDIR(mode) else errno.EINVAL
+        raise OSError(code, f"{kind}, not a regular file; the table in use is kept", os.fsdecode(path))
 
 
 def use_leap_table(path=None):
@@ -418,11 +495,12 @@ def use_leap_table(path=None):
     they started with.
     """
     if path is not None:
-        path = os.fsdecode(os.fspath(path))
-        with open(path, "rb"):
-            pass
+        path = os.fsencode(os.fspath(path))
+        _check_table_file(path)
     for severity, where, line, text in _timeconv.use_leap_table(path):
-        place = "" if where is None else f"{where}: "
+        # The library quotes a table's bytes escaped; a path is shown as the file system gives it.
+        text = text.decode("utf-8", "backslashreplace")
+        place = "" if where is None else f"{os.fsdecode(where)}: "
         if line > 0:
             place += f"line {line}: " if where is not None else f"leap table entry {line}: "
         kind = "warning: " if severity == "warning" else ""  # as the command line words them
@@ -437,4 +515,4 @@ def leap_table():
     last step 2017-01-01: TAI-UTC 37 s" by default, the file's path in place of "built-in" after
     use_leap_table(path).
     """
-    return _timeconv.leap_table()
+    return os.fsdecode(_timeconv.leap_table())
