@@ -15,6 +15,7 @@
 
 #include "timelib/c_locale.h"
 #include "timelib/leap_table.h"
+#include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
 namespace timelib {
@@ -362,6 +363,12 @@ int copyEntries(const LeapEntry* entries, int count, double* entryJd, double* ta
 // "2017-01-01" for the UTC Julian date jd.
 const char* dateOf(double jd, char (&buf)[40])
 {
+    // Beyond the instants that have a date (a table may give any finite Julian date), the date itself.
+    if (!jdSupported(jd)) {
+        char n[40];
+        std::snprintf(buf, sizeof buf, "JD %.36s", number(jd, n));
+        return buf;
+    }
     int year, month, day, hour, minute;
     double second;
     const double noon = std::floor(jd + 0.5);
