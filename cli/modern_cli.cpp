@@ -137,7 +137,7 @@ constexpr std::size_t kLineBufferSize = 1 << 17;
 char gLineBuffer[kLineBufferSize];
 // A line that has not ended after this many bytes is no line of inputs (a device, a binary file):
 // the rest of its source is not read.
-constexpr std::size_t kMaxSkipped = std::size_t{1} << 20;
+constexpr std::size_t kMaxSkipped = std::size_t{1} << 24;
 
 // The options, read in a first pass over the arguments; the inputs follow in a second.
 struct Options {

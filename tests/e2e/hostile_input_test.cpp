@@ -52,7 +52,7 @@ TEST(HostileInput, ATableFieldsEscapesReachNoTerminal)
 TEST(HostileInput, ASourceWithNoLineEndEnds)
 {
     ScratchDir dir;
-    dir.write("binary", std::string(3 << 20, '\0'));
+    dir.write("binary", std::string(20 << 20, '\0'));
     for (const char* source : {"/dev/zero", "binary"}) {
         SCOPED_TRACE(source);
         const RunResult r = runArgs(kWeekconv, {"--fields", "utc", "--file", source, "2450/286218"}, "", &dir);
@@ -63,7 +63,7 @@ TEST(HostileInput, ASourceWithNoLineEndEnds)
                              for (int i = 0; i < 64; ++i)
                                  zeros += "\\x00";
                              return zeros;
-                         }() + "...\" has no line end in its first 1048576 bytes; the rest is not read\n");
+                         }() + "...\" has no line end in its first 16777216 bytes; the rest is not read\n");
         EXPECT_EQ(r.exitStatus, 2);
     }
 }
