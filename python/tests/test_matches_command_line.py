@@ -151,3 +151,15 @@ def test_the_other_notations_match_timeconv(scratch):
         assert_same_as_csv(records[records["valid"]], rows)
         assert_same_as_csv(timeconv.parse(np.array(lines)[records["valid"]], "gps-week", near=np.datetime64(near)),
                            rows)
+
+
+def test_iso_8601_as_pasted_reads_as_on_the_command_line(scratch):
+    """UTC offsets, no seconds, lowercase t and z and a blank for the T, read as dateconv reads them;
+    the offsets' instants are in the end-to-end table, against the independent reference."""
+    lines = ["2026-12-23T08:30:00+01:00", "2026-12-23T02:30:00.25-0500", "2026-12-23T09:30+02",
+             "2017-01-01T00:59:60.5+01:00", "2026-12-23t07:30z", "2026-12-23 07:30:00Z", "2026-12-23T07:30"]
+    rows, refused = run_csv("dateconv", lines, scratch)
+    assert refused == []
+    assert_same_as_csv(timeconv.parse(lines, "utc"), rows)
+    assert_same_as_csv(timeconv.parse(lines), rows)
+    assert timeconv.parse(["2026-12-23T08:30:00+01:00"])["utc"][0] == "2026-12-23T07:30:00.000Z"
