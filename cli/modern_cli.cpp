@@ -1,3 +1,6 @@
+// The modern command line: its options, the walk over the arguments, the lines of standard input
+// and files, and the help and version texts; each input read by the notations layer and written by
+// the result writer.
 #include "cli/modern_cli.h"
 
 #include <cerrno>

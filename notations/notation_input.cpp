@@ -1,3 +1,6 @@
+// The readers of every notation (week and seconds, UTC calendar and ISO 8601, day of year, the
+// counts, TAI, Galileo and BeiDou weeks), the notation an input's prefix or form names, and the
+// reasons of refusals in words.
 #include "notations/notation_input.h"
 
 #include <cstdint>
