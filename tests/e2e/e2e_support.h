@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "expected_texts.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 namespace e2e {
 
@@ -94,6 +96,16 @@ inline RunResult runWithoutTable(const Program& program, const std::string& inpu
 inline std::string outputWithoutTable(const Program& program, const std::string& results)
 {
     return program.prompt + kMissingTableNotice + results;
+}
+
+// The program run with args (its name put first) in dir, or in a fresh empty directory.
+inline RunResult runWith(const Program& program, std::vector<std::string> args, const std::string& input = "",
+                         const testsupport::ScratchDir* dir = nullptr)
+{
+    args.insert(args.begin(), program.path);
+    if (dir != nullptr) return testsupport::runIn(dir->path(), args, input);
+    const testsupport::ScratchDir empty;
+    return testsupport::runIn(empty.path(), args, input);
 }
 
 // A refused input: nothing after the prompt, one line on standard error, status 2.

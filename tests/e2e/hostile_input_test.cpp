@@ -16,15 +16,6 @@ namespace {
 
 using testsupport::ScratchDir;
 
-RunResult runArgs(const Program& program, std::vector<std::string> args, const std::string& input = "",
-                  const ScratchDir* dir = nullptr)
-{
-    args.insert(args.begin(), program.path);
-    if (dir != nullptr) return testsupport::runIn(dir->path(), args, input);
-    const ScratchDir empty;
-    return testsupport::runIn(empty.path(), args, input);
-}
-
 const char kUtcLine[] = "utc:             2026-12-23T07:30:00.000Z\n";
 
 bool hasRawControlByte(const std::string& text)
@@ -40,7 +31,7 @@ TEST(HostileInput, ATableFieldsEscapesReachNoTerminal)
 {
     ScratchDir dir;
     dir.write("leapsec.dat", todaysTable() + " 2018 JAN  1 =JD \033]0;owned\007\033[2J  TAI-UTC=  38.0  S\n");
-    const RunResult r = runArgs(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
+    const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
     EXPECT_EQ(r.out, kUtcLine);
     EXPECT_EQ(r.err, "weekconv: leapsec.dat: line 29: the Julian date (fifth field) \"\\x1b]0;owned\\x07\\x1b[2J\" is not "
                      "a number; the table ends here\n");
@@ -55,7 +46,7 @@ TEST(HostileInput, ASourceWithNoLineEndEnds)
     dir.write("binary", std::string(20 << 20, '\0'));
     for (const char* source : {"/dev/zero", "binary"}) {
         SCOPED_TRACE(source);
-        const RunResult r = runArgs(kWeekconv, {"--fields", "utc", "--file", source, "2450/286218"}, "", &dir);
+        const RunResult r = runWith(kWeekconv, {"--fields", "utc", "--file", source, "2450/286218"}, "", &dir);
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.out, kUtcLine);
         EXPECT_EQ(r.err, std::string("weekconv: ") + source + ": line 1: \"" + [] {
@@ -83,7 +74,7 @@ TEST(HostileInput, BlanksAroundALineWhereverTheBufferCutsIt)
     list += "2450/286218" + std::string(250, ' ') + "x\n";
     ScratchDir dir;
     dir.write("list.txt", list);
-    const RunResult r = runArgs(kWeekconv, {"--format", "csv", "--fields", "utc", "--file", "list.txt"}, "", &dir);
+    const RunResult r = runWith(kWeekconv, {"--format", "csv", "--fields", "utc", "--file", "list.txt"}, "", &dir);
     std::string expected = "utc\n";
     for (int i = 0; i < count; ++i)
         expected += "2026-12-23T07:30:00.000Z\n";
@@ -95,13 +86,13 @@ TEST(HostileInput, BlanksAroundALineWhereverTheBufferCutsIt)
 // The blanks around each of two arguments, and around --near's value, are dropped as around one.
 TEST(HostileInput, BlanksAroundEachArgument)
 {
-    const RunResult r = runArgs(kWeekconv, {"--fields", "utc", "2450", "286218 ", " 2450 ", "\t286218", "2450 286218 "});
+    const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450", "286218 ", " 2450 ", "\t286218", "2450 286218 "});
     EXPECT_EQ(r.out, std::string(kUtcLine) + "\n" + kUtcLine + "\n" + kUtcLine);
     EXPECT_EQ(r.err, "");
-    const RunResult near = runArgs(kWeekconv, {"--fields", "gps_week", "--near", " 2026-12-01 ", "402/286218"});
+    const RunResult near = runWith(kWeekconv, {"--fields", "gps_week", "--near", " 2026-12-01 ", "402/286218"});
     EXPECT_EQ(near.out, "gps_week:        2450\n");
     EXPECT_EQ(near.err, "");
-    EXPECT_EQ(runArgs(kWeekconv, {"--fields", "gps_week", "--near", "now ", "402/286218"}).exitStatus, 0);
+    EXPECT_EQ(runWith(kWeekconv, {"--fields", "gps_week", "--near", "now ", "402/286218"}).exitStatus, 0);
 }
 
 // Before 1972 a step of TAI-UTC inserted less than a second, or took time away: the labels past the
@@ -127,7 +118,7 @@ TEST(HostileInput, UtcLabelsThatNeverExistedBefore1972)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        const RunResult r = runArgs(*c.program, {"--fields", "utc", "--", c.input});
+        const RunResult r = runWith(*c.program, {"--fields", "utc", "--", c.input});
         if (c.reason == nullptr) {
             EXPECT_EQ(r.err, "");
             EXPECT_EQ(r.exitStatus, 0);
@@ -138,7 +129,7 @@ TEST(HostileInput, UtcLabelsThatNeverExistedBefore1972)
         }
     }
     // With --carry the classic arithmetic: 59.96 counts on with the day's offset.
-    const RunResult carried = runArgs(kDateconv, {"--carry", "--fields", "utc", "1961/07/31 23:59:59.96"});
+    const RunResult carried = runWith(kDateconv, {"--carry", "--fields", "utc", "1961/07/31 23:59:59.96"});
     EXPECT_EQ(carried.out, "utc:             1961-07-31T23:59:59.960Z\n");
 }
 
@@ -154,7 +145,7 @@ TEST(HostileInput, TheEndsOfTheRangeInEveryNotationOfAScale)
     std::vector<std::string> args = {"--format", "csv", "--fields", "input,gps_week,gps_seconds"};
     args.insert(args.end(), std::begin(in), std::end(in));
     args.insert(args.end(), std::begin(out), std::end(out));
-    const RunResult r = runArgs(kTimeconv, args);
+    const RunResult r = runWith(kTimeconv, args);
     EXPECT_EQ(r.out, "input,gps_week,gps_seconds\n"
                      "76336536/302400,76336536,302400.000\n"
                      "gps:46168337275200,76336536,302400.000\n"
@@ -181,7 +172,7 @@ TEST(HostileInput, TheClassicProgramsTakeNoOtherPrefix)
                  {&kDoyconv, "bds:1094/286204"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program->name) + " " + c.input);
-        const RunResult r = runArgs(*c.program, {c.input});
+        const RunResult r = runWith(*c.program, {c.input});
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind(std::string(c.program->name) + ": argument 1: \"" + c.input + "\" ", 0), 0u) << r.err;
         EXPECT_EQ(r.exitStatus, 2);
@@ -196,11 +187,11 @@ TEST(HostileInput, ATableOfOneEntryServesNotAndOneOfTwoIsSummed)
     ScratchDir dir;
     dir.write("one.dat", entry("1972 JAN  1", 2441317.5, 10));
     dir.write("two.dat", entry("1972 JAN  1", 2441317.5, 10) + entry("1972 JUL  1", 2441499.5, 11));
-    RunResult r = runArgs(kWeekconv, {"--leap-table", "one.dat", "2450/286218"}, "", &dir);
+    RunResult r = runWith(kWeekconv, {"--leap-table", "one.dat", "2450/286218"}, "", &dir);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "weekconv: one.dat: gives one entry, and a table needs two; nothing is converted\n");
     EXPECT_EQ(r.exitStatus, 2);
-    r = runArgs(kWeekconv, {"--leap-table", "two.dat", "--version"}, "", &dir);
+    r = runWith(kWeekconv, {"--leap-table", "two.dat", "--version"}, "", &dir);
     EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
               "leap second table: two.dat, 2 entries, last step 1972-07-01: TAI-UTC 11 s");
 }
@@ -211,7 +202,7 @@ TEST(HostileInput, AStepBeyondEveryInstant)
 {
     ScratchDir dir;
     dir.write("leapsec.dat", todaysTable() + " 2999 JAN  1 =JD 1e300  TAI-UTC=  38.0  S\n");
-    const RunResult r = runArgs(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
+    const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
     EXPECT_EQ(r.out, kUtcLine);
     EXPECT_EQ(r.err.find("-2147483"), std::string::npos) << r.err;
     EXPECT_EQ(r.exitStatus, 0);
