@@ -204,8 +204,11 @@ TEST(HostileInput, AStepBeyondEveryInstant)
     dir.write("leapsec.dat", todaysTable() + " 2999 JAN  1 =JD 1e300  TAI-UTC=  38.0  S\n");
     const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
     EXPECT_EQ(r.out, kUtcLine);
-    EXPECT_EQ(r.err.find("-2147483"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "weekconv: leapsec.dat: has a step on JD 1e+300 (TAI-UTC 38 s) that the published table does not "
+                     "have; its values are used\n");
     EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(lineStartingWith(runWith(kWeekconv, {"--version"}, "", &dir).out, "leap second table"),
+              "leap second table: leapsec.dat, 29 entries, last step JD 1e+300: TAI-UTC 38 s");
 }
 
 } // namespace
