@@ -27,17 +27,6 @@ bool hasRawControlByte(const std::string& text)
     return false;
 }
 
-TEST(HostileInput, ATableFieldsEscapesReachNoTerminal)
-{
-    ScratchDir dir;
-    dir.write("leapsec.dat", todaysTable() + " 2018 JAN  1 =JD \033]0;owned\007\033[2J  TAI-UTC=  38.0  S\n");
-    const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
-    EXPECT_EQ(r.out, kUtcLine);
-    EXPECT_EQ(r.err, "weekconv: leapsec.dat: line 29: the Julian date (fifth field) \"\\x1b]0;owned\\x07\\x1b[2J\" is not "
-                     "a number; the table ends here\n");
-    EXPECT_FALSE(hasRawControlByte(r.err));
-}
-
 // A device that gives bytes without end, a binary file: one message after a bounded amount, then
 // the next input, at once.
 TEST(HostileInput, ASourceWithNoLineEndEnds)
@@ -196,19 +185,36 @@ TEST(HostileInput, ATableOfOneEntryServesNotAndOneOfTwoIsSummed)
               "leap second table: two.dat, 2 entries, last step 1972-07-01: TAI-UTC 11 s");
 }
 
-// A table may date a step at any finite Julian date: one far beyond any instant is named by that
-// date (no calendar arithmetic on it), and the conversions go on.
-TEST(HostileInput, AStepBeyondEveryInstant)
+// A table's last line as an attacker writes it: a field of a terminal's escapes is quoted escaped,
+// and a step at a Julian date beyond every instant is named by that date (no calendar arithmetic on
+// it); the conversions go on either way.
+TEST(HostileInput, ATablesLastLine)
 {
-    ScratchDir dir;
-    dir.write("leapsec.dat", todaysTable() + " 2999 JAN  1 =JD 1e300  TAI-UTC=  38.0  S\n");
-    const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
-    EXPECT_EQ(r.out, kUtcLine);
-    EXPECT_EQ(r.err, "weekconv: leapsec.dat: has a step on JD 1e+300 (TAI-UTC 38 s) that the published table does not "
-                     "have; its values are used\n");
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(lineStartingWith(runWith(kWeekconv, {"--version"}, "", &dir).out, "leap second table"),
-              "leap second table: leapsec.dat, 29 entries, last step JD 1e+300: TAI-UTC 38 s");
+    const struct {
+        const char* line;
+        const char* err;
+        const char* summary;
+    } cases[] = {
+        {" 2018 JAN  1 =JD \033]0;owned\007\033[2J  TAI-UTC=  38.0  S\n",
+         "weekconv: leapsec.dat: line 29: the Julian date (fifth field) \"\\x1b]0;owned\\x07\\x1b[2J\" is not a number; "
+         "the table ends here\n",
+         "leap second table: leapsec.dat, 28 entries, last step 2017-01-01: TAI-UTC 37 s"},
+        {" 2999 JAN  1 =JD 1e300  TAI-UTC=  38.0  S\n",
+         "weekconv: leapsec.dat: has a step on JD 1e+300 (TAI-UTC 38 s) that the published table does not have; its "
+         "values are used\n",
+         "leap second table: leapsec.dat, 29 entries, last step JD 1e+300: TAI-UTC 38 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ScratchDir dir;
+        dir.write("leapsec.dat", todaysTable() + c.line);
+        const RunResult r = runWith(kWeekconv, {"--fields", "utc", "2450/286218"}, "", &dir);
+        EXPECT_EQ(r.out, kUtcLine);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(hasRawControlByte(r.err));
+        EXPECT_EQ(r.exitStatus, 0);
+        EXPECT_EQ(lineStartingWith(runWith(kWeekconv, {"--version"}, "", &dir).out, "leap second table"), c.summary);
+    }
 }
 
 } // namespace
