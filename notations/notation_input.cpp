@@ -179,10 +179,14 @@ double stepAfter(std::int64_t unixDay)
 
 // A label of the last minute of a day at or past 60 + the step at its end is none: past the end of a
 // shorter inserted interval (60.5 when 0.107758 s were inserted) or, after a step down, in the
-// seconds that were skipped (59.96 when 0.05 s were). unixDay is the label's day.
+// seconds that were skipped (59.96 when 0.05 s were). unixDay is the label's day; its hour and
+// minute may run into the day before or after (the minutes of a UTC offset).
 bool labelExists(Refusal& why, int hour, int minute, double second, std::int64_t unixDay)
 {
-    if (hour != 23 || minute != 59 || second < 59) return true;
+    const std::int64_t minutes = static_cast<std::int64_t>(hour) * 60 + minute;
+    const std::int64_t days = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
+    unixDay += days;
+    if (minutes - days * 1440 != 1439 || second < 59) return true;
     const double step = stepAfter(unixDay);
     if (step == 0 || second < 60 + step || (step >= 1 && second < 61)) return true;
     std::int64_t z = unixDay + 719468; // the date of the day (days from civil, inverted)

@@ -104,6 +104,9 @@ TEST(HostileInput, UtcLabelsThatNeverExistedBefore1972)
         {&kDoyconv, "1971:365:23:59:60.5", "has second 60.5; 1971-12-31 had 0.107758 s inserted, 23:59:60 to 23:59:60.107758"},
         {&kDoyconv, "1961:212:23:59:59.96", "has second 59.96; 1961-07-31 had 0.05 s skipped, 23:59:59.95 to 23:59:60"},
         {&kTimeconv, "1961-07-31T23:59:59.99Z", "has second 59.99; 1961-07-31 had 0.05 s skipped, 23:59:59.95 to 23:59:60"},
+        {&kDateconv, "1971-12-31T20:59:60.5-03:00", "has second 60.5; 1971-12-31 had 0.107758 s inserted, 23:59:60 to 23:59:60.107758"},
+        {&kDateconv, "1971-12-31T20:59:60.1-03:00", nullptr},
+        {&kDateconv, "1961-08-01T01:59:59.96+02:00", "has second 59.96; 1961-07-31 had 0.05 s skipped, 23:59:59.95 to 23:59:60"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
