@@ -228,7 +228,10 @@
     show();
     const f = fragment();
     $('link').href = f;
-    if (location.hash !== f) history.replaceState(null, '', f);
+    // A browser refuses an address past its limit (a few MB): the page goes on without it.
+    try {
+      if (location.hash !== f) history.replaceState(null, '', f);
+    } catch (e) { /* the address stays as it was */ }
   }
 
   function tick() {

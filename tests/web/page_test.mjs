@@ -479,6 +479,12 @@ try {
     if (e.error !== undefined ? linked.error !== e.error : linked.fields.utc !== e.utc)
       fail(`the link to ${JSON.stringify(text.slice(0, 40))}... shows ${JSON.stringify(linked).slice(0, 200)}`);
   }
+  // Text past what an address may hold, pasted: refused, and the page goes on.
+  await choose('');
+  await type('2'.repeat(3 << 20));
+  const huge = await page.eval(readPage);
+  if (huge.error !== hostileExpected[hostile.findIndex((t) => t.length > 100000)].error)
+    fail(`3 MiB pasted: the page shows ${JSON.stringify(huge.error)}`);
   for (const notation of ['bogus', 'BDS', 'gps-week ']) {
     const r = await page.eval(`timeconv.convert('1094/286204', ${JSON.stringify(notation)})`);
     if (r.error === undefined) fail(`timeconv.convert('1094/286204', ${JSON.stringify(notation)}) reads it: ${JSON.stringify(r).slice(0, 100)}`);
