@@ -184,13 +184,27 @@ def _masks(values, shape):
     return mask.reshape(-1) if mask.any() else None
 
 
+def _own_nuls(text):
+    """numpy pads a text with NULs, so a text's own NULs at its end would be lost there: they go over
+    as \\x01, which every reader refuses where it would refuse the NUL, with the same reason."""
+    if isinstance(text, str) and text.endswith("\0"):
+        kept = text.rstrip("\0")
+        return kept + "\x01" * (len(text) - len(kept))
+    if isinstance(text, bytes) and text.endswith(b"\0"):
+        kept = text.rstrip(b"\0")
+        return kept + b"\x01" * (len(text) - len(kept))
+    return text
+
+
 def _texts(value, function):
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
         return value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
     if isinstance(value, (str, bytes)):
-        return np.asarray(value)
+        return np.asarray(_own_nuls(value))
     # A list may mix types, which numpy would turn into text: each element must be text itself.
     a = np.asarray(value, dtype=object)
+    if a.size:
+        a = np.vectorize(_own_nuls, otypes=[object])(a)
     if a.size == 0:
         return a.astype("U1")
     if all(isinstance(v, str) for v in a.flat):
