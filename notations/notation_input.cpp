@@ -181,7 +181,7 @@ double stepAfter(std::int64_t unixDay)
 // shorter inserted interval (60.5 when 0.107758 s were inserted) or, after a step down, in the
 // seconds that were skipped (59.96 when 0.05 s were). unixDay is the label's day; its hour and
 // minute may run into the day before or after (the minutes of a UTC offset).
-bool labelExists(Refusal& why, int hour, int minute, double second, std::int64_t unixDay)
+bool labelExists(Refusal& why, int hour, int minute, double second, std::int64_t unixDay, const Field& secondField)
 {
     const std::int64_t minutes = static_cast<std::int64_t>(hour) * 60 + minute;
     const std::int64_t days = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
@@ -196,7 +196,7 @@ bool labelExists(Refusal& why, int hour, int minute, double second, std::int64_t
     const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
     const std::int64_t mp = (5 * doy + 2) / 153;
     why.fault = Fault::noLabel;
-    why.field = nullptr;
+    why.field = &secondField;
     why.value = second;
     why.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     why.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
@@ -357,7 +357,7 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
             return outside(why, kSecond, second);
     }
     std::int64_t unixDay;
-    if (!carry && timelib::unixDayOfDate(year, month, day, unixDay) && !labelExists(why, hour, minute, second, unixDay))
+    if (!carry && timelib::unixDayOfDate(year, month, day, unixDay) && !labelExists(why, hour, minute, second, unixDay, kSecond))
         return false;
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
 }
@@ -395,7 +395,7 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
     }
     std::int64_t newYear;
     if (!carry && timelib::unixDayOfDate(year, 1, 1, newYear) &&
-        !labelExists(why, hour, minute, seconds, newYear + dayOfYear - 1))
+        !labelExists(why, hour, minute, seconds, newYear + dayOfYear - 1, kSeconds))
         return false;
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
 }
