@@ -457,7 +457,7 @@ try {
     fail(`the link ${link} gives back ${JSON.stringify(again)}`);
 
   // Hostile texts, the table every face shares: timeconv.convert gives each the command line's fields
-  // or reason; pasted into the input, and after # in a link, the page shows the same; an unknown
+  // or reason; typed or pasted into the input, and after # in a link, the page shows the same; an unknown
   // notation is refused; and afterwards a normal input converts with every field right.
   for (const [i, text] of hostile.entries()) {
     const e = hostileExpected[i];
@@ -466,7 +466,8 @@ try {
     if (e.error !== undefined ? api.error !== e.error : fieldNames.some((n) => api[n] !== e[n]))
       fail(`${what}: timeconv.convert gives ${JSON.stringify(api).slice(0, 200)}, the command line ${JSON.stringify(e).slice(0, 200)}`);
     await choose('');
-    await type(text);
+    // Typed key by key when it is short and printable, else pasted.
+    await type(text, text.length < 40 && /^[\x20-\x7e]*$/.test(text));
     const shown = await page.eval(readPage);
     const want = shown.value === text ? e : await page.eval(`timeconv.convert(document.getElementById('instant').value)`);
     if (want.error !== undefined ? shown.error !== want.error : fieldNames.some((n) => shown.fields[n] !== want[n]))
