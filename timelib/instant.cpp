@@ -377,11 +377,17 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, No
     fillLabel(label, shift(label, 1, offset, rest), offset, out);
 }
 
-// Whether a count of milliseconds from 0h of day number 0, on the input's scale, lies within the
-// supported range: Julian dates 4 to 536800000.
+// Whether a count of milliseconds from 0h of day number 0 lies within the supported range, Julian
+// dates 4 to 536800000: of GPS time for the instant (instantSupported), of the input's scale a day
+// wider for a first test that keeps the arithmetic defined (nearSupported).
 constexpr int64_t kMinCount = 4 * kMsPerDay + kMsPerDay / 2;
 constexpr int64_t kMaxCount = static_cast<int64_t>(kMaxSupportedJd) * kMsPerDay + kMsPerDay / 2;
 bool countSupported(int64_t count) { return count >= kMinCount && count <= kMaxCount; }
+// The same, a day wider: a count on the UTC or TAI scale whose instant may yet be in the range.
+bool nearSupported(int64_t count) { return count >= kMinCount - kMsPerDay && count <= kMaxCount + kMsPerDay; }
+// Whether the instant of out, as a count of GPS time, lies within the range: the test of every
+// notation, so that its ends are the same instants whatever the notation.
+bool instantSupported(const Notations& out) { return countSupported(kGpsEpochMs + out.gpsWeek * kMsPerWeek + out.gpsMs); }
 
 // Far beyond the range in either direction, so that no sum below can overflow.
 constexpr int64_t kFar = INT64_C(1) << 60;
@@ -416,9 +422,9 @@ bool fromLabelInRange(int64_t day, int64_t minutes, double second, Notations& ou
     if (!(second > -kFarSeconds && second < kFarSeconds)) return false;
     Extended rest;
     const int64_t secondMs = roundSecond(second, rest);
-    if (!countSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
+    if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
     fromLabel(day, minutes, secondMs, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 } // namespace
@@ -454,10 +460,10 @@ bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
 {
     if (!plausible(unixMs)) return false;
     const int64_t label = kUnixEpochMs + unixMs;
-    if (!countSupported(label)) return false;
+    if (!nearSupported(label)) return false;
     const int64_t day = floorDiv(label, kMsPerDay);
     fromLabel(day, 0, label - day * kMsPerDay, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 bool notationsFromTai(int year, int month, int day, int hour, int minute, std::int64_t secondMs, Extended rest,
@@ -467,9 +473,9 @@ bool notationsFromTai(int year, int month, int day, int hour, int minute, std::i
     if (!labelDay(year, month, day, n) || !plausible(secondMs)) return false;
     const int64_t tai = n * kMsPerDay +
                         (static_cast<int64_t>(hour) * 60 + minute) * 60000 + secondMs;
-    if (!countSupported(tai)) return false;
+    if (!nearSupported(tai)) return false;
     fromTai(tai, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 bool notationsFromWeek(WeekSystem system, std::int64_t week, std::int64_t msOfWeek, Extended rest, Notations& out)
@@ -532,7 +538,7 @@ bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out)
     if (label > (kMaxSeconds + kUnixEpochDay * 86400) * 1000) return false; // rounded up past the end
     const int64_t day = floorDiv(label, kMsPerDay);
     fromLabel(day, 0, label - day * kMsPerDay, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 } // namespace timelib
