@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/converter_cli.h"
 #include "notations/decimal_text.h"
@@ -17,6 +16,7 @@
 #include "cli/result_writer.h"
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
+#include "timelib/platform.h"
 
 #ifndef TIMECONV_VERSION
 #define TIMECONV_VERSION "unknown"
@@ -532,7 +532,7 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
         }
         if (same(name, "--file")) {
             if (inputs == nullptr) return true;
-            const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
+            const int fd = ::open(value, timelib::platform::kReadOnly);
             struct stat st {};
             if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
                 const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
