@@ -72,8 +72,8 @@ bool takeRest(Text& in, const char* word)
     return true;
 }
 
-// The digits, point and exponent of a number whose first character is c.
-void takeDigits(Text& in, int c)
+// The digits, point and exponent of a number whose first character is c; whether it is hexadecimal.
+bool takeDigits(Text& in, int c)
 {
     bool hex = false, gotDigit = false, gotExponent = false, gotPoint = false;
     int exponentChar = 'e';
@@ -101,11 +101,11 @@ void takeDigits(Text& in, int c)
             gotPoint = true;
         } else {
             in.unget(c);
-            return;
+            return hex;
         }
         previous = c;
         c = in.get();
-        if (c < 0) return;
+        if (c < 0) return hex;
     }
 }
 
@@ -117,7 +117,8 @@ Number takeNumber(Text& in, double& value)
     int c = firstAfterBlanks(in);
     if (c < 0) return Number::ended;
     const long start = in.at() - 1;
-    if (c == '-' || c == '+') {
+    const bool sign = c == '-' || c == '+';
+    if (sign) {
         c = in.get();
         if (c < 0) return Number::refused;
     }
@@ -132,7 +133,10 @@ Number takeNumber(Text& in, double& value)
             in.unget(next);
         }
     } else {
-        takeDigits(in, c);
+        // Nothing but the sign, or nothing but a sign and "0x", is no number.
+        const bool hex = takeDigits(in, c);
+        const long taken = in.at() - start;
+        if (taken == (sign ? 1 : 0) || (hex && taken == (sign ? 3 : 2))) return Number::refused;
     }
     // The characters taken, converted; refused when no number starts them.
     char* text = in.text();

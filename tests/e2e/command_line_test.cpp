@@ -156,8 +156,10 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n",
          2},
         {"a file's name stays on one line", &kDateconv, {"--file", "no\nsuch", "--file=tab\there"}, "", "", "",
-         "dateconv: no\\x0asuch: No such file or directory\n"
-         "dateconv: tab\\x09here: No such file or directory\n",
+         // Windows refuses control characters in file names as an invalid argument (EINVAL).
+         onWindows() ? "dateconv: no\\x0asuch: Invalid argument\ndateconv: tab\\x09here: Invalid argument\n"
+                     : "dateconv: no\\x0asuch: No such file or directory\n"
+                       "dateconv: tab\\x09here: No such file or directory\n",
          2},
         {"a date alone then a bad time", &kDateconv, {"--format=csv", "2026/12/23", "7.30"}, "", "", kHeader,
          "dateconv: arguments 2-3: \"2026/12/23 7.30\" needs \":\" after the hour\n", 2},

@@ -78,14 +78,17 @@ std::string installedWeekconv(const ScratchDir& dir, const std::string& table)
     const fs::path prefix = fs::path(dir.path()) / "prefix";
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "timeconv");
-    fs::copy_file(WEEKCONV_PATH, prefix / "bin" / "weekconv");
+    const char* name = onWindows() ? "weekconv.exe" : "weekconv";
+    fs::copy_file(WEEKCONV_PATH, prefix / "bin" / name);
     dir.write("prefix/share/timeconv/leapsec.dat", table);
-    return (prefix / "bin" / "weekconv").string();
+    return (prefix / "bin" / name).string();
 }
 
+// As the programs name it: on Windows from the path Windows gives for the program.
 std::string installedTablePath(const ScratchDir& dir)
 {
-    return dir.path() + "/prefix/share/timeconv/leapsec.dat";
+    const std::string path = dir.path() + "/prefix/share/timeconv/leapsec.dat";
+    return onWindows() ? windowsPath(path) : path;
 }
 
 TEST(TableChoice, ADifferingTableSaysHowOncePerRun)
@@ -186,7 +189,9 @@ TEST(TableChoice, TheWorkingDirectorysTableComesBeforeTheInstalledOne)
 // one, to the notice and the built-in history, as for a missing table.
 TEST(TableChoice, ATableThatCannotBeReadIsPassedOver)
 {
-    const std::string loop = "weekconv: leapsec.dat: cannot be opened: Too many levels of symbolic links\n";
+    // Windows has no error for a loop of links: the C library's "invalid argument" (EINVAL).
+    const std::string loop = std::string("weekconv: leapsec.dat: cannot be opened: ") +
+                             (onWindows() ? "Invalid argument" : "Too many levels of symbolic links") + "\n";
     const std::string directory = "weekconv: leapsec.dat: a directory, not a regular file; no entries are read\n";
     const std::string dialogue2026 = "Enter week/second gps time: 2450 286218.000\nshuttle time: 2026 30871800.000\n"
                                      "utc time: 2026/12/23  7:30:00.000\nJD: 2461397.812500\n"

@@ -26,12 +26,13 @@ const std::string kBuiltInResults = lines({"utc time: 2026/12/23  14:30:00.000",
                                            "gps time: 2450 311413.000"});
 
 // Starts dateconv in dir with its standard input left open, and expects the whole output without
-// any further input: a program that waited, blocked or spun would not get there.
-void expectRefusedTable(const ScratchDir& dir, const std::string& errLine)
+// any further input: a program that waited, blocked or spun would not get there. A table that
+// cannot even be opened is as a missing one: the notice, and the wait for return.
+void expectRefusedTable(const ScratchDir& dir, const std::string& errLine, bool opened = true)
 {
     ProgramRun run({kDateconv.path}, dir.path());
-    run.write(kInput);
-    const std::string expected = kDateconv.prompt + kTableMalformed + kBuiltInResults;
+    run.write(opened ? kInput : std::string(kInput) + "\n");
+    const std::string expected = kDateconv.prompt + (opened ? kTableMalformed : kMissingTableNotice) + kBuiltInResults;
     EXPECT_TRUE(run.waitForOutput(expected, 10000)) << "no results without more input: " << run.outSoFar();
     const RunResult r = run.finish();
     EXPECT_EQ(r.out, expected);
@@ -71,7 +72,11 @@ TEST(TableFiles, OnlyARegularFileIsRead)
         ASSERT_LT(path.size(), sizeof addr.sun_path);
         path.copy(addr.sun_path, path.size());
         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-        expectRefusedTable(dir, "a socket, not a regular file; no entries are read");
+        // Windows has no sockets in its file system: wine cannot open one as a file.
+        if (onWindows())
+            expectRefusedTable(dir, "cannot be opened: Invalid argument", false);
+        else
+            expectRefusedTable(dir, "a socket, not a regular file; no entries are read");
         close(fd);
     }
 }
@@ -102,6 +107,7 @@ TEST(TableFiles, AnUnreadableTableIsNamedWithTheReason)
 {
     std::vector<std::string> argv = testsupport::emulatorWords();
     argv.push_back(kDateconv.path);
+    if (geteuid() == 0 && onWindows()) GTEST_SKIP() << "wine runs only as the owner of its prefix: no other user to drop to";
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root reads every file, and setpriv is missing";
         argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
@@ -132,7 +138,11 @@ TEST(WriteFailure, IsNotASuccess)
             const std::string command = "exec " + testsupport::programInShell(c.program->path) + " " + redirect;
             const RunResult r = testsupport::runIn(dir.path(), {"/bin/sh", "-c", command}, std::string(c.input) + "\n");
             EXPECT_EQ(r.exitStatus, 3);
-            const std::string reason = redirect[1] == '/' ? "No space left on device" : "Bad file descriptor";
+            // Windows' C library leaves errno unset when the flush of a stream fails: the message says
+            // the same in other words.
+            const std::string reason = onWindows()            ? "the results could not be written"
+                                       : redirect[1] == '/' ? "No space left on device"
+                                                            : "Bad file descriptor";
             EXPECT_EQ(r.err, std::string(c.program->name) + ": standard output: " + reason + "\n");
         }
     }
