@@ -12,12 +12,12 @@ if(TIMECONV_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # ELF's read-only relocations; a Windows program has no such table (its loader binds the imports,
   # and the linker marks it for address randomisation and no-execute data by default).
   # On Windows the stack protector's and the checked calls' functions come from libssp, linked into
-  # the programs (they are linked -static) rather than loaded as libssp-0.dll.
-  foreach(program IN ITEMS weekconv dateconv doyconv timeconv)
-    if(WIN32)
-      target_link_options(${program} PRIVATE -fstack-protector-strong)
-    else()
+  # every program of the library (they are linked -static) rather than loaded as libssp-0.dll.
+  if(WIN32)
+    target_link_options(timelib INTERFACE $<BUILD_INTERFACE:-fstack-protector-strong>)
+  else()
+    foreach(program IN ITEMS weekconv dateconv doyconv timeconv)
       target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
-    endif()
-  endforeach()
+    endforeach()
+  endif()
 endif()
