@@ -73,14 +73,14 @@ RunResult runCsv(const std::string& program, const std::string& dir, std::vector
 }
 
 // An install tree in dir: PREFIX/bin/weekconv and PREFIX/share/timeconv/leapsec.dat holding table.
-std::string installedWeekconv(const ScratchDir& dir, const std::string& table)
+std::string installedWeekconv(const ScratchDir& dir, const std::string& table, const std::string& prefixName = "prefix")
 {
-    const fs::path prefix = fs::path(dir.path()) / "prefix";
+    const fs::path prefix = fs::path(dir.path()) / prefixName;
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "timeconv");
     const char* name = onWindows() ? "weekconv.exe" : "weekconv";
     fs::copy_file(WEEKCONV_PATH, prefix / "bin" / name);
-    dir.write("prefix/share/timeconv/leapsec.dat", table);
+    dir.write(prefixName + "/share/timeconv/leapsec.dat", table);
     return (prefix / "bin" / name).string();
 }
 
@@ -187,6 +187,34 @@ TEST(TableChoice, TheWorkingDirectorysTableComesBeforeTheInstalledOne)
 // needed, so it works as root too) or read (a directory) is named, and the search goes on: to the
 // installed table; on the command line without one, to the built-in table; in the dialogue without
 // one, to the notice and the built-in history, as for a missing table.
+// The installed table is found under a folder whose name is not ASCII (UTF-8, whatever Windows' code
+// page), and on Windows also beside the programs in one flat folder, as the zip's files copied
+// together: not silently replaced by the built-in history.
+TEST(TableChoice, TheInstalledTableIsFoundUnderAnyFolderName)
+{
+    ScratchDir dir;
+    const std::string oneShort = joined([] {
+        std::vector<std::string> today = todaysLines();
+        today.pop_back();
+        return today;
+    }());
+    const std::string weekconv = installedWeekconv(dir, oneShort, "tc-\u65e5\u672c");
+    std::string table = dir.path() + "/tc-\u65e5\u672c/share/timeconv/leapsec.dat";
+    RunResult r = testsupport::runIn(dir.path(), {weekconv, "--version"}, "");
+    EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
+              "leap second table: " + (onWindows() ? windowsPath(table) : table) +
+                  ", 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+    if (!onWindows()) return;
+    const fs::path flat = fs::path(dir.path()) / "flat-\u65e5\u672c";
+    fs::create_directories(flat);
+    fs::copy_file(WEEKCONV_PATH, flat / "weekconv.exe");
+    dir.write("flat-\u65e5\u672c/leapsec.dat", oneShort);
+    r = testsupport::runIn(dir.path(), {(flat / "weekconv.exe").string(), "--version"}, "");
+    EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
+              "leap second table: " + windowsPath((flat / "leapsec.dat").string()) +
+                  ", 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+}
+
 TEST(TableChoice, ATableThatCannotBeReadIsPassedOver)
 {
     // Windows has no error for a loop of links: the C library's "invalid argument" (EINVAL).
