@@ -20,6 +20,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# printf, scanf and strtod are mingw-w64's own, linked into the programs: they give glibc's digits
+# (correct rounding of every digit asked for), where those of Windows' msvcrt.dll round otherwise
+# and stop after 17 significant digits.
+set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+set(CMAKE_C_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1")
+
 # Every program of the build, the tests' too, is self-contained: wine (and Windows) start none that
 # needs a DLL of the compiler's beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
