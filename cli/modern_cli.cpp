@@ -1,3 +1,6 @@
+// The modern command line: its options, the walk over the arguments, the lines of standard input
+// and files, and the help and version texts; each input read by the notations layer and written by
+// the result writer.
 #include "cli/modern_cli.h"
 
 #include <cerrno>
@@ -172,6 +175,16 @@ public:
     int writeError() const { return writer_.writeError(); }
 
 private:
+    // What of a source is in the line buffer, and where its reading stands.
+    struct LineBuffer {
+        char* begin; // the start of the next line
+        char* end;   // the end of what has been read
+        long line = 0;
+        bool eof = false;
+        bool skipping = false; // inside a line already refused as too long
+    };
+    bool refill(int fd, const char* path, LineBuffer& s);
+    void line(char* b, char* e, const char* path, long line);
     void convert(const char* begin, const char* end, const char* where, long line);
     void refuse(const char* where, long line, std::string_view input, const char* reason);
 
@@ -256,70 +269,80 @@ bool startsWithByteOrderMark(const char* begin, const char* end)
     return end - begin >= 3 && std::memcmp(begin, "\xEF\xBB\xBF", 3) == 0;
 }
 
-void Run::lines(int fd, const char* path)
+// One line of a source without its line feed: a byte-order mark before the first, a carriage
+// return at its end and blanks around it are dropped; an empty line or one that starts with "#"
+// is passed over.
+void Run::line(char* b, char* e, const char* path, long line)
+{
+    if (line == 1 && startsWithByteOrderMark(b, e)) b += 3;
+    if (e != b && e[-1] == '\r') --e;
+    while (b != e && isBlank(*b))
+        ++b;
+    while (e != b && isBlank(e[-1]))
+        --e;
+    if (b != e && *b != '#') convert(b, e, path, line);
+}
+
+// Makes room in the buffer for more of the line that starts at s.begin and reads into it. A line
+// that has grown too long to be an input is refused here and its rest skipped. False, with the
+// message written, when the source cannot be read.
+bool Run::refill(int fd, const char* path, LineBuffer& s)
 {
     constexpr std::size_t kKeep = kMaxInputLength + 2; // enough of a line to tell that it is too long
     char* const base = gLineBuffer;
+    if (s.skipping) {
+        s.begin = s.end = base;
+    } else if (static_cast<std::size_t>(s.end - s.begin) >=
+               kKeep + (s.line == 0 && startsWithByteOrderMark(s.begin, s.end) ? 3 : 0)) {
+        ++s.line;
+        refuse(path, s.line, std::string_view(s.begin, 65), kTooLong);
+        s.skipping = true;
+        s.begin = s.end = base;
+    } else if (s.begin != base) {
+        // The start of a line, shorter than kKeep, to the front.
+        char* to = base;
+        for (const char* from = s.begin; from != s.end;)
+            *to++ = *from++;
+        s.end = to;
+        s.begin = base;
+    }
+    const ssize_t got = ::read(fd, s.end, static_cast<std::size_t>(base + kLineBufferSize - s.end));
+    if (got > 0) {
+        s.end += got;
+    } else if (got == 0) {
+        s.eof = true;
+    } else if (errno != EINTR) {
+        status_ = kRefused;
+        std::fprintf(stderr, "%s: %s: %s\n", notation_.program, path != nullptr ? path : "standard input",
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+void Run::lines(int fd, const char* path)
+{
     if (path != nullptr) path = shownPath(path, gShownPath); // as messages name it
-    char* begin = base;
-    char* end = base;
-    long line = 0;
-    bool eof = false;
-    bool skipping = false; // inside a line already refused as too long
+    LineBuffer s{gLineBuffer, gLineBuffer};
     for (;;) {
         // Lines are short: a plain loop finds their end sooner than memchr's set-up for a long block.
-        char* newline = begin;
-        while (newline != end && *newline != '\n')
+        char* newline = s.begin;
+        while (newline != s.end && *newline != '\n')
             ++newline;
-        if (newline == end) newline = nullptr;
-        if (newline == nullptr && !eof) {
-            if (skipping) {
-                begin = end = base;
-            } else if (static_cast<std::size_t>(end - begin) >=
-                       kKeep + (line == 0 && startsWithByteOrderMark(begin, end) ? 3 : 0)) {
-                ++line;
-                refuse(path, line, std::string_view(begin, 65), kTooLong);
-                skipping = true;
-                begin = end = base;
-            } else if (begin != base) {
-                // The start of a line, shorter than kKeep, to the front.
-                char* to = base;
-                for (const char* from = begin; from != end;)
-                    *to++ = *from++;
-                end = to;
-                begin = base;
-            }
-            const ssize_t got = ::read(fd, end, static_cast<std::size_t>(base + kLineBufferSize - end));
-            if (got > 0) {
-                end += got;
-            } else if (got == 0) {
-                eof = true;
-            } else if (errno != EINTR) {
-                status_ = kRefused;
-                std::fprintf(stderr, "%s: %s: %s\n", notation_.program, path != nullptr ? path : "standard input",
-                             std::strerror(errno));
-                return;
-            }
+        if (newline == s.end) newline = nullptr;
+        if (newline == nullptr && !s.eof) {
+            if (!refill(fd, path, s)) return;
             continue;
         }
-        if (newline == nullptr && begin == end) return; // the end, nothing left
-        char* lineEnd = newline != nullptr ? newline : end;
-        char* next = newline != nullptr ? newline + 1 : end;
-        if (skipping) {
-            skipping = false;
+        if (newline == nullptr && s.begin == s.end) return; // the end, nothing left
+        char* lineEnd = newline != nullptr ? newline : s.end;
+        if (s.skipping) {
+            s.skipping = false;
         } else {
-            ++line;
-            char* b = begin;
-            char* e = lineEnd;
-            if (line == 1 && startsWithByteOrderMark(b, e)) b += 3;
-            if (e != b && e[-1] == '\r') --e;
-            while (b != e && isBlank(*b))
-                ++b;
-            while (e != b && isBlank(e[-1]))
-                --e;
-            if (b != e && *b != '#') convert(b, e, path, line);
+            ++s.line;
+            line(s.begin, lineEnd, path, s.line);
         }
-        begin = next;
+        s.begin = newline != nullptr ? newline + 1 : s.end;
         if (writer_.failed()) return;
     }
 }
@@ -461,10 +484,23 @@ bool mayBeTimeOfDay(const char* a)
     return a[0] == '\0' || !contains(a + 1, '-');
 }
 
-// Whether the inputs are weeks and seconds, which may come as two arguments.
+// Whether the inputs may be weeks and seconds, which may come as two arguments. Read by their
+// form, two numbers are taken together, so that they are refused as a week and seconds, with the
+// --from that reads them, rather than as two bare numbers.
 bool readsWeeks(const ReadOptions& read)
 {
-    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds;
+    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds ||
+           read.from == InputNotation::any;
+}
+
+// Whether a whole number, read by its form, may be a week: digits alone, fewer than six (weeks to
+// beyond the year 3800). A longer number is a count of seconds.
+bool mayBeWeek(const char* a)
+{
+    std::size_t digits = 0;
+    for (; a[digits] >= '0' && a[digits] <= '9'; ++digits) {
+    }
+    return a[digits] == '\0' && digits > 0 && digits < 6;
 }
 
 // Whether an argument is a decimal number alone: the seconds of a week given before it.
@@ -489,6 +525,127 @@ bool isNumber(const char* a)
     return digits && *p == '\0';
 }
 
+// --file FILE: with `inputs`, its lines are converted; without, the option is only noted.
+bool fileOption(const Notation& notation, const char* value, Options&, Run* inputs)
+{
+    if (inputs == nullptr) return true;
+    const int fd = ::open(value, timelib::platform::kReadOnly);
+    struct stat st {};
+    if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
+        const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
+        std::fprintf(stderr, "%s: %s: %s\n", notation.program, shownPath(value, gShownPath), reason);
+        if (fd >= 0) ::close(fd);
+        inputs->sourceFailed();
+        return true;
+    }
+    inputs->lines(fd, value); // names the file as messages show it
+    ::close(fd);
+    return true;
+}
+
+bool fromOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    if (inputNotationNamed(value, options.read.from)) return true;
+    char q[kQuotedSize];
+    std::fprintf(stderr, "%s: --from %s: not %s (see %s --help)\n", notation.program, quoted(value, q),
+                 kInputNotationNames, notation.program);
+    return false;
+}
+
+bool nearOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    if (same(value, "now")) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        options.read.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
+    } else if (!nearDateOf(value, value + std::strlen(value), options.read.nearDay)) {
+        char q[kQuotedSize];
+        std::fprintf(stderr, "%s: --near %s: not a date YYYY-MM-DD or now (see %s --help)\n", notation.program,
+                     quoted(value, q), notation.program);
+        return false;
+    }
+    options.read.near = true;
+    return true;
+}
+
+bool leapTableOption(const Notation&, const char* value, Options& options, Run*)
+{
+    options.leapTable = value;
+    return true;
+}
+
+bool fieldsOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    const char* program = notation.program;
+    char q[kQuotedSize], q2[kQuotedSize];
+    std::string_view bad;
+    switch (parseFieldList(value, options.fields, bad)) {
+    case FieldListFault::none:
+        return true;
+    case FieldListFault::empty:
+        std::fprintf(stderr, "%s: --fields %s: a name is missing (see %s --help)\n", program, quoted(value, q), program);
+        return false;
+    case FieldListFault::repeated:
+        std::fprintf(stderr, "%s: --fields %s: %s comes twice (see %s --help)\n", program, quoted(value, q),
+                     quoted(bad, q2), program);
+        return false;
+    case FieldListFault::unknown:
+        break;
+    }
+    char names[512];
+    std::fprintf(stderr, "%s: --fields %s: %s is not a field; the fields are %s\n", program, quoted(value, q),
+                 quoted(bad, q2), fieldNameList(names, sizeof names));
+    return false;
+}
+
+bool formatOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    if (same(value, "text")) {
+        options.format = Format::text;
+    } else if (same(value, "csv")) {
+        options.format = Format::csv;
+    } else if (same(value, "json")) {
+        options.format = Format::json;
+    } else {
+        char q[kQuotedSize];
+        std::fprintf(stderr, "%s: --format %s: not text, csv or json (see %s --help)\n", notation.program,
+                     quoted(value, q), notation.program);
+        return false;
+    }
+    return true;
+}
+
+// The options that take a value, and the step that applies each; the step writes the message and
+// returns false for a value that is refused.
+struct ValueOption {
+    const char* name;
+    bool (*apply)(const Notation& notation, const char* value, Options& options, Run* inputs);
+    bool (*offered)(const Notation& notation); // nullptr: in every program
+};
+
+bool readsEveryNotation(const Notation& notation) { return notation.from == InputNotation::any; }
+bool readsBroadcastWeeks(const Notation& notation) { return notation.near; }
+
+constexpr ValueOption kValueOptions[] = {
+    {"--file", fileOption, nullptr},
+    {"--format", formatOption, nullptr},
+    {"--fields", fieldsOption, nullptr},
+    {"--leap-table", leapTableOption, nullptr},
+    {"--from", fromOption, readsEveryNotation},
+    {"--near", nearOption, readsBroadcastWeeks},
+};
+
+// The option of kValueOptions that argument a names (as "--name" or "--name=value"), with rest just
+// after its name; nullptr when it names none that this program offers.
+const ValueOption* valueOptionOf(const Notation& notation, const char* a, const char*& rest)
+{
+    for (const ValueOption& o : kValueOptions) {
+        if (startsWith(a, o.name, rest) && (*rest == '=' || *rest == '\0'))
+            return o.offered == nullptr || o.offered(notation) ? &o : nullptr;
+    }
+    return nullptr;
+}
+
 // One option at argv[i] (its value may take the next argument, i then moves on to it). With
 // `inputs`, the option's input source is converted (--file); without, the option is checked and
 // noted. Returns false, with the message written, for an option that is refused.
@@ -496,7 +653,6 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
 {
     const char* program = notation.program;
     const char* a = argv[i];
-    char q[kQuotedSize], q2[kQuotedSize];
     if (same(a, "--help") || same(a, "-h")) {
         options.help = true;
         return true;
@@ -510,100 +666,23 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
         return true;
     }
     const char* rest = nullptr;
-    const char* name = nullptr; // an option that takes a value
-    for (const char* withValue : {"--file", "--format", "--fields", "--leap-table", "--from", "--near"}) {
-        if (startsWith(a, withValue, rest) && (*rest == '=' || *rest == '\0')) name = withValue;
+    const ValueOption* o = valueOptionOf(notation, a, rest);
+    if (o == nullptr) {
+        char q[kQuotedSize];
+        badOption(program, "unknown option ", quoted(a, q));
+        return false;
     }
-    // --from in the program that reads every notation, --near in those that read weeks.
-    if (name != nullptr && ((same(name, "--from") && notation.from != InputNotation::any) ||
-                            (same(name, "--near") && !notation.near))) {
-        name = nullptr;
+    const char* value = nullptr;
+    if (*rest == '=') {
+        value = rest + 1;
+    } else if (i + 1 < argc) {
+        value = argv[++i];
     }
-    if (name != nullptr) {
-        const char* value = nullptr;
-        if (*rest == '=') {
-            value = rest + 1;
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        }
-        if (value == nullptr || *value == '\0') {
-            std::fprintf(stderr, "%s: option %s needs a value (see %s --help)\n", program, name, program);
-            return false;
-        }
-        if (same(name, "--file")) {
-            if (inputs == nullptr) return true;
-            const int fd = ::open(value, timelib::platform::kReadOnly);
-            struct stat st {};
-            if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
-                const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
-                std::fprintf(stderr, "%s: %s: %s\n", program, shownPath(value, gShownPath), reason);
-                if (fd >= 0) ::close(fd);
-                inputs->sourceFailed();
-                return true;
-            }
-            inputs->lines(fd, value); // names the file as messages show it
-            ::close(fd);
-            return true;
-        }
-        if (same(name, "--from")) {
-            if (inputNotationNamed(value, options.read.from)) return true;
-            std::fprintf(stderr, "%s: --from %s: not %s (see %s --help)\n", program, quoted(value, q),
-                         kInputNotationNames, program);
-            return false;
-        }
-        if (same(name, "--near")) {
-            if (same(value, "now")) {
-                timespec now{};
-                clock_gettime(CLOCK_REALTIME, &now);
-                options.read.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
-            } else if (!nearDateOf(value, value + std::strlen(value), options.read.nearDay)) {
-                std::fprintf(stderr, "%s: --near %s: not a date YYYY-MM-DD or now (see %s --help)\n", program,
-                             quoted(value, q), program);
-                return false;
-            }
-            options.read.near = true;
-            return true;
-        }
-        if (same(name, "--leap-table")) {
-            options.leapTable = value;
-            return true;
-        }
-        if (same(name, "--fields")) {
-            std::string_view bad;
-            switch (parseFieldList(value, options.fields, bad)) {
-            case FieldListFault::none:
-                return true;
-            case FieldListFault::empty:
-                std::fprintf(stderr, "%s: --fields %s: a name is missing (see %s --help)\n", program, quoted(value, q),
-                             program);
-                return false;
-            case FieldListFault::repeated:
-                std::fprintf(stderr, "%s: --fields %s: %s comes twice (see %s --help)\n", program, quoted(value, q),
-                             quoted(bad, q2), program);
-                return false;
-            case FieldListFault::unknown:
-                break;
-            }
-            char names[512];
-            std::fprintf(stderr, "%s: --fields %s: %s is not a field; the fields are %s\n", program, quoted(value, q),
-                         quoted(bad, q2), fieldNameList(names, sizeof names));
-            return false;
-        }
-        if (same(value, "text")) {
-            options.format = Format::text;
-        } else if (same(value, "csv")) {
-            options.format = Format::csv;
-        } else if (same(value, "json")) {
-            options.format = Format::json;
-        } else {
-            std::fprintf(stderr, "%s: --format %s: not text, csv or json (see %s --help)\n", program, quoted(value, q),
-                         program);
-            return false;
-        }
-        return true;
+    if (value == nullptr || *value == '\0') {
+        std::fprintf(stderr, "%s: option %s needs a value (see %s --help)\n", program, o->name, program);
+        return false;
     }
-    badOption(program, "unknown option ", quoted(a, q));
-    return false;
+    return o->apply(notation, value, options, inputs);
 }
 
 // The arguments in order: options (checked, or with `inputs` their files converted) and inputs
@@ -635,7 +714,7 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
                                 !(options.read.prefixes &&
                                   hasNotationPrefix(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1])))) ||
                                (readsWeeks(options.read) && isWholeNumber(a, a + std::strlen(a)) &&
-                                isNumber(argv[i + 1])));
+                                (options.read.from != InputNotation::any || mayBeWeek(a)) && isNumber(argv[i + 1])));
         if (inputs == nullptr) {
             i += withTime;
             continue;
