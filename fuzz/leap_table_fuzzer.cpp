@@ -90,7 +90,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The reader scans the bytes in memory as fscanf reads them from a stream.
-    fuzzsupport::compareEntryScans(std::string(reinterpret_cast<const char*>(data), size));
+    testsupport::compareEntryScans(std::string(reinterpret_cast<const char*>(data), size),
+                                   [](const char* what, const std::string& where) { fail(what, where); });
     fuzzsupport::writeFile("leapsec.dat", data, size);
     fuzzsupport::resetLeapTable();
     gHeard.clear();

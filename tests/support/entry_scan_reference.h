@@ -1,15 +1,16 @@
 // The C library's own scan of a leap-table entry (fscanf on the bytes through fmemopen, glibc), the
-// reference that the in-memory scan of timelib/entry_scan.h is held to.
+// reference that the in-memory scan of timelib/entry_scan.h is held to by the unit tests and the
+// leap-table fuzzer.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
-#include "fuzz_support.h"
 #include "timelib/entry_scan.h"
 
-namespace fuzzsupport {
+namespace testsupport {
 
 // The scan from offset at of text by fscanf, as timelib::scanEntry reports one.
 inline timelib::EntryScan scanfEntry(const std::string& text, long at)
@@ -17,7 +18,7 @@ inline timelib::EntryScan scanfEntry(const std::string& text, long at)
     timelib::EntryScan scan{-1, 0.0, 0.0, at, true};
     if (text.empty()) return scan;
     std::FILE* file = ::fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    if (file == nullptr || std::fseek(file, at, SEEK_SET) != 0) fail("fmemopen");
+    if (file == nullptr || std::fseek(file, at, SEEK_SET) != 0) throw std::runtime_error("fmemopen");
     scan.stored = std::fscanf(file, "%*s %*s %*s %*s %lf %*s %lf", &scan.date, &scan.value);
     scan.atEnd = std::feof(file) != 0;
     scan.stop = std::ftell(file);
@@ -29,7 +30,9 @@ inline bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) 
 
 // Scans text as the table reader does, entry after entry, with both scans; they must agree on
 // every step: the numbers stored, their bits, where the scan stopped and whether it met the end.
-inline void compareEntryScans(const std::string& text)
+// fail(what, where) is called at the first disagreement.
+template <typename Fail>
+void compareEntryScans(const std::string& text, Fail fail)
 {
     std::string buffer = text + '\0'; // scanEntry ends a number in place for its conversion
     long at = 0;
@@ -48,4 +51,4 @@ inline void compareEntryScans(const std::string& text)
     }
 }
 
-} // namespace fuzzsupport
+} // namespace testsupport
