@@ -1,10 +1,13 @@
 // What differs between the systems the library runs on: the running program's name, the path of its
-// executable and of the table installed with it, the flags that open a file for reading, and unlocked reads of a stream. On Linux and the
-// other systems with glibc or a POSIX C library these are the usual calls; on Windows (mingw-w64) they
-// are in platform_windows.cpp.
+// executable and of the table installed with it, the flags that open a file for reading, unlocked
+// reads of a stream, and the words for a failed write. On Linux and the other systems with glibc or a
+// POSIX C library these are the usual calls; on Windows (mingw-w64) they are in platform_windows.cpp
+// and below.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -38,6 +41,13 @@ inline int getcUnlocked(std::FILE* stream) { return _getc_nolock(stream); }
 
 inline bool isSocket(unsigned short) { return false; } // Windows' sockets are not files
 
+// Why a write to standard output failed. A pipe whose reader has gone fails a write with EPIPE, or
+// EINVAL in wine: both are said as Linux says EPIPE, where its programs are not ended by SIGPIPE.
+inline const char* writeErrorText(int error)
+{
+    return error == EPIPE || error == EINVAL ? "Broken pipe" : std::strerror(error);
+}
+
 // The installed table of the program into buffer: PREFIX\share\timeconv\leapsec.dat for a program
 // in PREFIX\bin, else leapsec.dat in the program's own folder (the unpacked zip laid flat).
 bool installedTablePath(char* buffer, long size);
@@ -66,6 +76,8 @@ inline long executablePath(char* buffer, long size)
 inline int getcUnlocked(std::FILE* stream) { return getc_unlocked(stream); }
 
 inline bool isSocket(mode_t mode) { return S_ISSOCK(mode); }
+
+inline const char* writeErrorText(int error) { return std::strerror(error); }
 
 #endif
 

@@ -3,6 +3,7 @@
 // cannot serve, and go on at once with the built-in history. And a run whose results cannot be
 // written does not report success.
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/socket.h>
@@ -146,6 +147,26 @@ TEST(WriteFailure, IsNotASuccess)
             EXPECT_EQ(r.err, std::string(c.program->name) + ": standard output: " + reason + "\n");
         }
     }
+}
+
+// A reader that closes the pipe early: on Linux the program ends by SIGPIPE, silently, as programs
+// in a pipeline do; on Windows, which has no such signal, the write fails and the run ends as any
+// failed write does, with status 3 and one line.
+TEST(WriteFailure, AReaderThatClosesThePipeEarly)
+{
+    ScratchDir dir;
+    std::string many;
+    for (int i = 0; i < 20000; ++i)
+        many += "2450/286218\n";
+    dir.write("many.txt", many);
+    const std::string command = testsupport::programInShell(kWeekconv.path) +
+                                " --format=csv - <many.txt | head -c 100 >/dev/null; echo \"${PIPESTATUS[0]}\" >status";
+    const RunResult r = testsupport::runIn(dir.path(), {"/bin/bash", "-c", command}, "");
+    std::ifstream in(dir.path() + "/status");
+    std::string status;
+    std::getline(in, status);
+    EXPECT_EQ(status, onWindows() ? "3" : "141"); // 128 + SIGPIPE
+    EXPECT_EQ(r.err, onWindows() ? "weekconv: standard output: Broken pipe\n" : "");
 }
 
 } // namespace
