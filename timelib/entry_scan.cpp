@@ -94,6 +94,7 @@ bool takeDigits(Text& in, int c)
         if (isDigit(c) || (!gotExponent && hex && isHexDigit(c))) {
             gotDigit = true;
         } else if (gotExponent && previous == exponentChar && (c == '-' || c == '+')) {
+            // the exponent's sign
         } else if (gotDigit && !gotExponent && lower(c) == exponentChar) {
             gotExponent = gotPoint = true;
             c = exponentChar;
