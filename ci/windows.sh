@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [ ! -x build/bin/e2e_tests ]; then
+  echo "windows.sh: build/ has no end-to-end suite; run the README's test command first" >&2
+  exit 1
+fi
 jobs=$(nproc)
 start=$SECONDS
 WINEPREFIX=$(mktemp -d /tmp/timeconv-wine-XXXXXX)

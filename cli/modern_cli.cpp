@@ -751,7 +751,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         return finishOutput(program, 0);
     }
     Run run(notation, options);
-    if (inputCount == 0 && notation.from == InputNotation::any && isatty(STDIN_FILENO)) {
+    if (inputCount == 0 && notation.from == InputNotation::any && timelib::platform::isTerminal(STDIN_FILENO)) {
         // No dialogue here: at a terminal, the time of the system clock.
         run.now();
     } else if (inputCount == 0) {

@@ -1,8 +1,8 @@
 // What differs between the systems the library runs on: the running program's name, the path of its
 // executable and of the table installed with it, the flags that open a file for reading, unlocked
-// reads of a stream, and the words for a failed write. On Linux and the other systems with glibc or a
-// POSIX C library these are the usual calls; on Windows (mingw-w64) they are in platform_windows.cpp
-// and below.
+// reads of a stream, whether a stream is a terminal, and the words for a failed write. On Linux and
+// the other systems with glibc or a POSIX C library these are the usual calls; on Windows
+// (mingw-w64) they are in platform_windows.cpp and below.
 #pragma once
 
 #include <cerrno>
@@ -39,6 +39,9 @@ long executablePath(char* buffer, long size);
 
 inline int getcUnlocked(std::FILE* stream) { return _getc_nolock(stream); }
 
+// Whether fd is a console. (The C library's isatty says so of every character device, NUL too.)
+bool isTerminal(int fd);
+
 inline bool isSocket(unsigned short) { return false; } // Windows' sockets are not files
 
 // Why a write to standard output failed. A pipe whose reader has gone fails a write with EPIPE, or
@@ -74,6 +77,8 @@ inline long executablePath(char* buffer, long size)
 }
 
 inline int getcUnlocked(std::FILE* stream) { return getc_unlocked(stream); }
+
+inline bool isTerminal(int fd) { return isatty(fd) != 0; }
 
 inline bool isSocket(mode_t mode) { return S_ISSOCK(mode); }
 

@@ -52,6 +52,13 @@ const char* programName()
     return gProgram;
 }
 
+bool isTerminal(int fd)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
 bool installedTablePath(char* buffer, long size)
 {
     const long length = executablePath(buffer, size);
