@@ -188,8 +188,9 @@ TEST(TableChoice, TheWorkingDirectorysTableComesBeforeTheInstalledOne)
 // installed table; on the command line without one, to the built-in table; in the dialogue without
 // one, to the notice and the built-in history, as for a missing table.
 // The installed table is found under a folder whose name is not ASCII (UTF-8, whatever Windows' code
-// page), and on Windows also beside the programs in one flat folder, as the zip's files copied
-// together: not silently replaced by the built-in history.
+// page), and so is a table named by such a path; on Windows the installed one also beside the
+// programs in one flat folder, as the zip's files copied together: not silently replaced by the
+// built-in history.
 TEST(TableChoice, TheInstalledTableIsFoundUnderAnyFolderName)
 {
     ScratchDir dir;
@@ -204,6 +205,12 @@ TEST(TableChoice, TheInstalledTableIsFoundUnderAnyFolderName)
     EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
               "leap second table: " + (onWindows() ? windowsPath(table) : table) +
                   ", 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+    // Named on the command line, relative to the working directory: the argument's bytes are the path.
+    r = testsupport::runIn(dir.path(), {weekconv, "--leap-table", "tc-\u65e5\u672c/share/timeconv/leapsec.dat", "--version"}, "");
+    EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
+              "leap second table: tc-\u65e5\u672c/share/timeconv/leapsec.dat, 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+    EXPECT_EQ(r.err, "weekconv: tc-\u65e5\u672c/share/timeconv/leapsec.dat: ends with the step of 2015-07-01, one step "
+                     "before the published table (2017-01-01, 37 s); its values are used\n");
     if (!onWindows()) return;
     const fs::path flat = fs::path(dir.path()) / "flat-\u65e5\u672c";
     fs::create_directories(flat);
