@@ -94,6 +94,25 @@ void bareReaders(Text& t, std::string_view input, const std::string_view* names,
     }
 }
 
+// The date near which broadcast weeks resolve (nearLength bytes at near; none: not asked), read into
+// options as --near reads it; nowWhole is the clock's POSIX second, for "now". False when it is
+// neither a date nor "now".
+bool readNear(const char* near, int nearLength, std::int64_t nowWhole, notations::ReadOptions& options)
+{
+    if (nearLength <= 0) return true;
+    switch (notations::nearValueOf(near, near + nearLength, options.nearDay)) {
+    case notations::NearValue::now:
+        options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
+        break;
+    case notations::NearValue::date:
+        break;
+    case notations::NearValue::invalid:
+        return false;
+    }
+    options.near = true;
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -156,19 +175,8 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int length, int no
     options.carry = carry != 0;
     const double nowSeconds = nowMs / 1000;
     const std::int64_t nowWhole = static_cast<std::int64_t>(nowSeconds) - (nowSeconds < 0);
-    const std::string_view nearText(near, static_cast<std::size_t>(nearLength > 0 ? nearLength : 0));
-    if (!nearText.empty()) {
-        switch (notations::nearValueOf(nearText.data(), nearText.data() + nearText.size(), options.nearDay)) {
-        case notations::NearValue::now:
-            options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
-            break;
-        case notations::NearValue::date:
-            break;
-        case notations::NearValue::invalid:
-            return (Text() << "error\tcannot be read near that date, which is not a date YYYY-MM-DD or now\t\n").str();
-        }
-        options.near = true;
-    }
+    if (!readNear(near, nearLength, nowWhole, options))
+        return (Text() << "error\tcannot be read near that date, which is not a date YYYY-MM-DD or now\t\n").str();
     timelib::Notations n;
     notations::Refusal why;
     bool ok;
