@@ -177,6 +177,15 @@ double stepAfter(std::int64_t unixDay)
     return static_cast<double>(static_cast<long long>(micro + (micro < 0 ? -0.5 : 0.5))) / 1e6;
 }
 
+// Whether a label lies in the last minute of a day from its second 59 on (its minutes carried, as
+// those of a UTC offset are), where a step of TAI-UTC may have inserted or skipped time: the cheap
+// test before labelExists.
+bool inLastMinute(int hour, int minute, double second)
+{
+    const std::int64_t minutes = static_cast<std::int64_t>(hour) * 60 + minute;
+    return second >= 59 && (minutes % 1440 + 1440) % 1440 == 1439;
+}
+
 // A label of the last minute of a day at or past 60 + the step at its end is none: past the end of a
 // shorter inserted interval (60.5 when 0.107758 s were inserted) or, after a step down, in the
 // seconds that were skipped (59.96 when 0.05 s were). unixDay is the label's day; its hour and
@@ -357,7 +366,8 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
             return outside(why, kSecond, second);
     }
     std::int64_t unixDay;
-    if (!carry && timelib::unixDayOfDate(year, month, day, unixDay) && !labelExists(why, hour, minute, second, unixDay, kSecond))
+    if (!carry && inLastMinute(hour, minute, second) && timelib::unixDayOfDate(year, month, day, unixDay) &&
+        !labelExists(why, hour, minute, second, unixDay, kSecond))
         return false;
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
 }
@@ -394,7 +404,7 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
             return outside(why, kSeconds, seconds);
     }
     std::int64_t newYear;
-    if (!carry && timelib::unixDayOfDate(year, 1, 1, newYear) &&
+    if (!carry && inLastMinute(hour, minute, seconds) && timelib::unixDayOfDate(year, 1, 1, newYear) &&
         !labelExists(why, hour, minute, seconds, newYear + dayOfYear - 1, kSeconds))
         return false;
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
