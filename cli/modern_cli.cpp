@@ -409,6 +409,7 @@ void usage(const Notation& notation)
                                        "                    2026-03-02, hour 24 is 0h of the next day\n"
                                      : "",
                 notation.options);
+    std::fputs(kTableUsage, stdout);
     std::printf("Fields, in their order (the CSV header, the JSON keys, the text labels):\n");
     for (const FieldInfo& f : kFields)
         std::printf("  %-16s %s\n", f.name, f.description);

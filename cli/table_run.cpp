@@ -373,8 +373,7 @@ bool TableRun::findNamedColumns(Source& s, const char* begin, const char* textEn
         }
         if (index_[k] == 0) {
             const std::string_view name = options_.columns[k].name;
-            message(s, "the header has no column ", name.data(), name.size(),
-                    "; the table is written as it is");
+            message(s, "no column ", name.data(), name.size(), "in the header; the table is written as it is");
             return false;
         }
     }

@@ -30,6 +30,24 @@ struct TableOptions {
     bool replace = false;
 };
 
+// The usage's lines for tables.
+inline constexpr const char* kTableUsage =
+    "Tables: with --column, each INPUT is a file (- standard input) holding a table,\n"
+    "CSV, TSV or blank-separated columns, written again with the --fields (default:\n"
+    "utc) added after the column; every other byte is kept as it was.\n"
+    "  --column COL      the column of each row's instant: a number from 1 or a\n"
+    "                    name in the header; W,S: the week and the seconds with\n"
+    "                    --from gps-week, gal or bds\n"
+    "  --replace         write the fields in place of the column(s)\n"
+    "  --delimiter D     , or tab or blank (runs of blanks) or one other character;\n"
+    "                    without it, a tab in the first row makes TSV, else a comma\n"
+    "                    CSV, else blank-separated columns\n"
+    "  --header, --no-header\n"
+    "                    whether the first row names the columns; without either,\n"
+    "                    it does when its column does not convert and its cells are\n"
+    "                    not all numbers\n"
+    "\n";
+
 // Reads --column's value, "COL" or "W,S", into options; false for an empty or zero column or a
 // column given twice.
 bool parseColumns(const char* text, TableOptions& options);
