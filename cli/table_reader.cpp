@@ -89,6 +89,8 @@ const char* findRowEnd(const TableDialect& dialect, const char* begin, const cha
     return eof ? end : nullptr;
 }
 
+bool endsInQuotes(const RowScan& scan) { return scan.state == kQuoted; }
+
 const char* rowTextEnd(const char* begin, const char* e) { return e != begin && e[-1] == '\r' ? e - 1 : e; }
 
 bool isBlankOrComment(const char* begin, const char* end)
@@ -151,17 +153,16 @@ bool CellWalk::next(const char*& cellBegin, const char*& cellEnd)
 bool cellValue(const TableDialect& dialect, const char* begin, const char* end, char* out, std::size_t size,
                std::size_t& length)
 {
-    // The text in quotes, each doubled quote as one, then whatever follows the closing quote.
+    // The text in quotes, each doubled quote as one, then whatever follows the closing quote; the
+    // blanks before the first other byte and after the last are dropped.
     length = 0;
     const char* p = begin;
     const bool quoted = dialect.quotes && p != end && *p == '"';
     if (quoted) ++p;
     bool inQuotes = quoted;
-    while (p != end && isBlank(*p) && length == 0)
-        ++p; // blanks before the value
-    std::size_t kept = 0; // the length up to the last byte that is not a blank outside quotes
+    std::size_t kept = 0; // the length up to the last byte that is not a blank
     for (; p != end; ++p) {
-        char c = *p;
+        const char c = *p;
         if (inQuotes && c == '"') {
             if (p + 1 != end && p[1] == '"') {
                 ++p;
@@ -170,6 +171,7 @@ bool cellValue(const TableDialect& dialect, const char* begin, const char* end, 
                 continue;
             }
         }
+        if (isBlank(c) && length == 0) continue;
         if (length < size) out[length] = c;
         ++length;
         if (!isBlank(c)) kept = length;

@@ -35,6 +35,10 @@ struct RowScan {
 // begin and more bytes after them.
 const char* findRowEnd(const TableDialect& dialect, const char* begin, const char* end, bool eof, RowScan& scan);
 
+// Whether the row whose end findRowEnd has just given (the end of the data) ends inside a quoted
+// cell: its closing quote is missing.
+bool endsInQuotes(const RowScan& scan);
+
 // The end of a row's text: e, the line feed or the end of the data, less a carriage return before it.
 const char* rowTextEnd(const char* begin, const char* e);
 

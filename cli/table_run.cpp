@@ -543,7 +543,12 @@ void TableRun::source(int fd, const char* path)
             continue;
         }
         const char* next = e == s.end ? e : e + 1;
-        row(s, s.begin, rowTextEnd(s.begin, e), next);
+        if (e == s.end && endsInQuotes(scan)) {
+            message(s, "has a quoted cell without its closing quote: written as it is", nullptr, 0, "");
+            put(s.begin, static_cast<std::size_t>(next - s.begin));
+        } else {
+            row(s, s.begin, rowTextEnd(s.begin, e), next);
+        }
         s.line += 1 + (dialect_.quotes ? lineFeeds(s.begin, e) : 0);
         s.begin = const_cast<char*>(next);
     }
