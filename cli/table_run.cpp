@@ -211,7 +211,7 @@ void TableRun::refuseRow(const Source& s, const Cells& cells, RowRead why)
         return;
     }
     char reason[128];
-    const char* r = cells.tooLong ? kTooLongReason : describe(cells.why, reason, sizeof reason);
+    const char* r = cells.tooLong ? kTooLongReason : cells.length == 0 ? "is empty" : describe(cells.why, reason, sizeof reason);
     message(s, columnLabel(options_, label, ": "), cells.value, cells.length, r);
 }
 
