@@ -463,6 +463,7 @@ bool TableRun::tooLongRow(int fd, Source& s, RowScan& scan)
     if (!isBlankOrComment(s.begin, s.end)) {
         char text[96] = "is longer than ";
         char* p = decimal::integer(text + std::strlen(text), static_cast<long>(kMaxRowLength));
+        static_assert(kMaxRowLength == 1048576, "the documentation names the length");
         std::memcpy(p, " bytes: written as it is, without its added cells", 50);
         message(s, text, nullptr, 0, "");
     }
@@ -488,7 +489,7 @@ bool TableRun::lineBeforeDialect(int fd, Source& s)
     RowScan scan;
     const char* e;
     while ((e = findRowEnd(kLines, s.begin, s.end, s.eof, scan)) == nullptr &&
-           static_cast<std::size_t>(s.end - s.begin) < kMaxRowLength) {
+           static_cast<std::size_t>(s.end - s.begin) <= kMaxRowLength) {
         if (!refill(fd, s)) return false;
     }
     const char* textEnd = rowTextEnd(s.begin, e != nullptr ? e : s.end);
@@ -535,10 +536,10 @@ void TableRun::source(int fd, const char* path)
         RowScan scan;
         const char* e;
         while ((e = findRowEnd(dialect_, s.begin, s.end, s.eof, scan)) == nullptr &&
-               static_cast<std::size_t>(s.end - s.begin) < kMaxRowLength) {
+               static_cast<std::size_t>(s.end - s.begin) <= kMaxRowLength) {
             if (!refill(fd, s)) return;
         }
-        if (e == nullptr) {
+        if (e == nullptr || static_cast<std::size_t>(e - s.begin) > kMaxRowLength) {
             if (!tooLongRow(fd, s, scan)) return;
             continue;
         }

@@ -52,7 +52,8 @@ inline constexpr const char* kTableUsage =
 // column given twice.
 bool parseColumns(const char* text, TableOptions& options);
 
-// Rows longer than this are written as they are, without their added cells, with a message.
+// Rows longer than this, their line feed not counted, are written as they are, without their added
+// cells, with a message.
 inline constexpr std::size_t kMaxRowLength = 1 << 20;
 
 class TableRun {

@@ -260,6 +260,13 @@ def test_long_row_and_failed_write():
     check(status == 2 and out == expected, f"a long row: {status}" + first_difference(out, expected))
     check(err == "timeconv: line 3: is longer than 1048576 bytes: written as it is, without its added cells\n",
           f"a long row: {err!r}")
+    # The limit: a row of 1 MiB converts, one byte more does not.
+    for length, status_expected in ((1 << 20, 0), ((1 << 20) + 1, 2)):
+        row = "0," + "z" * (length - 2)
+        status, out, err = run("timeconv", ["--column", "1", "--from", "gps", "--no-header", "-"], data=(row + "\n").encode())
+        converted = ("0,1980-01-06T00:00:00.000Z," + row[2:] + "\n").encode()
+        check(status == status_expected and out == (converted if status_expected == 0 else (row + "\n").encode()),
+              f"a row of {length} bytes: {status} {err!r}")
     with open("/dev/full", "wb") as full:
         status, _, err = run("timeconv", ["--column", "1", "--from", "gps", "-"], data=b"0\n" * 100000, stdout=full)
     check(status == 3 and err.startswith("timeconv: ") and err.count("\n") == 1, f"/dev/full: {status} {err!r}")
