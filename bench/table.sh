@@ -33,16 +33,9 @@ if [ -z "$BIN" ]; then
 fi
 BIN=$(cd "$BIN" && pwd)
 
-if command -v taskset >/dev/null; then
-  CPU=${CPU:-$(($(nproc) - 1))}
-  PIN=(taskset -c "$CPU")
-else
-  CPU=none
-  PIN=()
-fi
+. "$ROOT/bench/bench_common.sh"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/timeconv-table.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+bench_scratch table
 
 # The table and its GPS seconds alone, one a line.
 awk -v n="$COUNT" -v seed="$SEED" 'BEGIN {
@@ -55,7 +48,6 @@ awk -v n="$COUNT" -v seed="$SEED" 'BEGIN {
   }
 }'
 
-now() { if [ -n "${EPOCHREALTIME:-}" ]; then echo "$EPOCHREALTIME"; else date +%s.%N; fi; }
 
 # seconds OUT COMMAND...: wall time of one run of COMMAND (standard input from $IN) to OUT, in seconds.
 seconds() {
@@ -66,9 +58,7 @@ seconds() {
   end=$(now)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
-median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 per_row() { awk -v s="$1" -v n="$COUNT" 'BEGIN { printf "%.0f", s * 1e9 / n }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 have_pandas=yes
 "$PY" -c 'import pandas, astropy.time' 2>/dev/null || have_pandas=no
