@@ -8,8 +8,9 @@
 // (after the column, or in its place), is the row of the input, byte for byte.
 //
 // Input layout: the first byte chooses the delimiter (low 3 bits: , tab blank ; :), the column
-// (bits 3-4: 1 to 4), whether the added cells replace the column (bit 5) and the field (bit 6:
-// input instead of utc); the rest is the table.
+// (bits 3-4: 1 to 4), whether the added cells replace the column (bit 5), the field (bit 6: input
+// instead of utc) and whether the first row may be a header (bit 7; else it is data); the rest is
+// the table.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -116,6 +117,83 @@ std::string without(const std::string& text, std::size_t from, std::size_t to)
     return text.substr(0, from) + text.substr(to);
 }
 
+// The reader on the table: the same rows in pieces as at once, and well-formed cells.
+void checkReader(const cli::TableDialect& d, const std::string& table)
+{
+    const std::vector<Row> rows = rowsOf(d, table, 0);
+    for (std::size_t step : {1u, 7u}) {
+        const std::vector<Row> again = rowsOf(d, table, step);
+        if (again.size() != rows.size()) fail("rows differ when the bytes come in pieces");
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (again[i].end != rows[i].end || again[i].unterminated != rows[i].unterminated)
+                fail("rows differ when the bytes come in pieces");
+    }
+    for (const Row& r : rows) {
+        const char* textEnd = cli::rowTextEnd(table.data() + r.begin, table.data() + r.end);
+        for (const Cell& c : cellsOf(d, table, r.begin, static_cast<std::size_t>(textEnd - table.data())))
+            checkValue(d, table, c);
+    }
+}
+
+// The standard output of a table run on the table, from a file.
+std::string runOn(const std::string& table, const cli::TableOptions& options, notations::FieldId field)
+{
+    fuzzsupport::enterPrivateDir();
+    fuzzsupport::writeFile("table", reinterpret_cast<const uint8_t*>(table.data()), table.size());
+    notations::ReadOptions read;
+    notations::FieldList fields;
+    fields.ids[0] = field;
+    fields.count = 1;
+    std::string out, err;
+    fuzzsupport::SwappedStreams streams(nullptr, 0);
+    cli::TableRun run("timeconv", read, fields, options);
+    const int fd = ::open("table", O_RDONLY);
+    if (fd < 0) fail("cannot open the table");
+    run.source(fd, "table");
+    ::close(fd);
+    if (!run.flush()) fail("the output to memory failed");
+    streams.finish(out, err);
+    return out;
+}
+
+// One row of the input and of the output: the same once the added cell is taken out again.
+void checkRow(const cli::TableOptions& options, const Row& row, const std::string& a, const std::string& b)
+{
+    const cli::TableDialect& d = options.dialect;
+    const long column = options.columns[0].number;
+    const std::size_t aEnd = static_cast<std::size_t>(cli::rowTextEnd(a.data(), a.data() + a.size()) - a.data());
+    const std::size_t bEnd = static_cast<std::size_t>(cli::rowTextEnd(b.data(), b.data() + b.size()) - b.data());
+    const std::vector<Cell> ca = cellsOf(d, a, 0, aEnd), cb = cellsOf(d, b, 0, bEnd);
+    if (a == b && (row.unterminated || cli::isBlankOrComment(a.data(), a.data() + aEnd) ||
+                   ca.size() < static_cast<std::size_t>(column) || options.replace))
+        return; // written as it is: no row, too short, or (replacing) not converted
+    if (options.replace) {
+        if (ca.size() != cb.size()) fail("a replaced column changed the count of cells", a + " | " + b);
+        const Cell x = ca[column - 1], y = cb[column - 1];
+        if (without(a, x.begin, x.end) != without(b, y.begin, y.end))
+            fail("bytes changed around a replaced column", a + " | " + b);
+        return;
+    }
+    if (cb.size() != ca.size() + 1) fail("a row without its one added cell", a + " | " + b);
+    const Cell added = cb[column];
+    const std::size_t from = d.blank ? cb[column - 1].end : added.begin - 1;
+    if (without(b, from, added.end) != a) fail("bytes changed around the added cell", a + " | " + b);
+}
+
+// The byte-order mark kept, and as many rows out as in, each given back by taking out its added cell.
+void checkRun(const cli::TableOptions& options, const std::string& table, const std::string& out)
+{
+    const cli::TableDialect& d = options.dialect;
+    const std::size_t skip = table.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (out.compare(0, skip, table, 0, skip) != 0) fail("the byte-order mark is lost");
+    const std::string inRows = table.substr(skip), outRows = out.substr(skip);
+    const std::vector<Row> in = rowsOf(d, inRows, 0), got = rowsOf(d, outRows, 0);
+    if (in.size() != got.size()) fail("the output has another number of rows", out);
+    for (std::size_t i = 0; i < in.size(); ++i)
+        checkRow(options, in[i], inRows.substr(in[i].begin, in[i].end - in[i].begin),
+                 outRows.substr(got[i].begin, got[i].end - got[i].begin));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -131,70 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cli::TableOptions options;
     if (!cli::tableDialectNamed(kDelimiters[(data[0] & 7) % 5], options.dialect)) fail("a delimiter refused");
     options.dialectGiven = true;
-    const long column = ((data[0] >> 3) & 3) + 1;
-    const char columnText[2] = {static_cast<char>('0' + column), '\0'};
+    const char columnText[2] = {static_cast<char>('1' + ((data[0] >> 3) & 3)), '\0'};
     if (!cli::parseColumns(columnText, options)) fail("--column refused");
     options.replace = (data[0] & 32) != 0;
-    options.header = cli::TableOptions::Header::no;
-    const cli::TableDialect& d = options.dialect;
+    options.header = (data[0] & 128) != 0 ? cli::TableOptions::Header::recognise : cli::TableOptions::Header::no;
     const std::string table(reinterpret_cast<const char*>(data + 1), size - 1);
-
-    // The reader.
-    const std::vector<Row> rows = rowsOf(d, table, 0);
-    for (std::size_t step : {1u, 7u}) {
-        const std::vector<Row> again = rowsOf(d, table, step);
-        if (again.size() != rows.size()) fail("rows differ when the bytes come in pieces");
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (again[i].end != rows[i].end || again[i].unterminated != rows[i].unterminated)
-                fail("rows differ when the bytes come in pieces");
-    }
-    for (const Row& r : rows)
-        for (const Cell& c : cellsOf(d, table, r.begin, cli::rowTextEnd(table.data() + r.begin, table.data() + r.end) - table.data()))
-            checkValue(d, table, c);
-
-    // The run, from a file.
-    fuzzsupport::enterPrivateDir();
-    fuzzsupport::writeFile("table", data + 1, size - 1);
-    notations::ReadOptions read;
-    notations::FieldList fields;
-    fields.ids[0] = (data[0] & 64) != 0 ? notations::FieldId::input : notations::FieldId::utc;
-    fields.count = 1;
-    std::string out, err;
-    {
-        fuzzsupport::SwappedStreams streams(nullptr, 0);
-        cli::TableRun run("timeconv", read, fields, options);
-        const int fd = ::open("table", O_RDONLY);
-        if (fd < 0) fail("cannot open the table");
-        run.source(fd, "table");
-        ::close(fd);
-        if (!run.flush()) fail("the output to memory failed");
-        streams.finish(out, err);
-    }
-    // The byte-order mark and the rows, each given back by taking out its added cell.
-    std::size_t skip = table.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    if (out.compare(0, skip, table, 0, skip) != 0) fail("the byte-order mark is lost");
-    const std::string inRows = table.substr(skip), outRows = out.substr(skip);
-    const std::vector<Row> in = rowsOf(d, inRows, 0), got = rowsOf(d, outRows, 0);
-    if (in.size() != got.size()) fail("the output has another number of rows", out);
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        const std::string a = inRows.substr(in[i].begin, in[i].end - in[i].begin);
-        const std::string b = outRows.substr(got[i].begin, got[i].end - got[i].begin);
-        const std::size_t aEnd = static_cast<std::size_t>(cli::rowTextEnd(a.data(), a.data() + a.size()) - a.data());
-        const std::size_t bEnd = static_cast<std::size_t>(cli::rowTextEnd(b.data(), b.data() + b.size()) - b.data());
-        const std::vector<Cell> ca = cellsOf(d, a, 0, aEnd), cb = cellsOf(d, b, 0, bEnd);
-        if (a == b && (in[i].unterminated || cli::isBlankOrComment(a.data(), a.data() + aEnd) ||
-                       ca.size() < static_cast<std::size_t>(column) || options.replace))
-            continue; // written as it is: no row, too short, or (replacing) not converted
-        if (options.replace) {
-            if (ca.size() != cb.size()) fail("a replaced column changed the count of cells", a + " | " + b);
-            const Cell x = ca[column - 1], y = cb[column - 1];
-            if (without(a, x.begin, x.end) != without(b, y.begin, y.end)) fail("bytes changed around a replaced column", a + " | " + b);
-            continue;
-        }
-        if (cb.size() != ca.size() + 1) fail("a row without its one added cell", a + " | " + b);
-        const Cell added = cb[column];
-        const std::size_t from = d.blank ? cb[column - 1].end : added.begin - 1;
-        if (without(b, from, added.end) != a) fail("bytes changed around the added cell", a + " | " + b);
-    }
+    checkReader(options.dialect, table);
+    const std::string out =
+        runOn(table, options, (data[0] & 64) != 0 ? notations::FieldId::input : notations::FieldId::utc);
+    checkRun(options, table, out);
     return 0;
 }
