@@ -178,7 +178,7 @@ void TableRun::message(const Source& s, const char* text, const char* value, std
                  s.path != nullptr ? ": " : "", s.line, text, q, value != nullptr ? " " : "", reason);
 }
 
-// "column gps: " or "columns week,seconds: " for a message.
+// "column gps: " or "columns week,seconds: " for a message, the names cut after 40 bytes.
 namespace {
 const char* columnLabel(const TableOptions& options, char (&text)[64], const char* after)
 {
@@ -190,8 +190,10 @@ const char* columnLabel(const TableOptions& options, char (&text)[64], const cha
     const char* word = options.columnCount == 2 ? "columns " : "column ";
     std::memcpy(p, word, std::strlen(word));
     p += std::strlen(word);
-    std::memcpy(p, start, length);
-    p += length;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(start[i]);
+        *p++ = c < 0x20 || c == 0x7f ? '?' : start[i]; // the message stays one line
+    }
     std::memcpy(p, after, std::strlen(after) + 1);
     return text;
 }
@@ -456,9 +458,9 @@ bool TableRun::refill(int fd, Source& s)
     return false;
 }
 
-// A row that has outgrown the buffer: written as it is up to its end, with a message unless it is
-// a blank or comment line. False when the source could not be read.
-bool TableRun::tooLongRow(int fd, Source& s, RowScan& scan)
+// A row that has outgrown the buffer: written as it is up to its end (found as dialect d finds
+// it), with a message unless it is a blank or comment line. False when the source could not be read.
+bool TableRun::tooLongRow(int fd, Source& s, const TableDialect& d, RowScan& scan)
 {
     if (!isBlankOrComment(s.begin, s.end)) {
         char text[96] = "is longer than ";
@@ -468,10 +470,10 @@ bool TableRun::tooLongRow(int fd, Source& s, RowScan& scan)
         message(s, text, nullptr, 0, "");
     }
     for (;;) {
-        const char* e = findRowEnd(dialect_, s.begin, s.end, s.eof, scan);
+        const char* e = findRowEnd(d, s.begin, s.end, s.eof, scan);
         const char* until = e == nullptr ? s.end : e == s.end ? e : e + 1;
         put(s.begin, static_cast<std::size_t>(until - s.begin));
-        if (dialect_.quotes) s.line += lineFeeds(s.begin, e == nullptr ? s.end : e);
+        if (d.quotes) s.line += lineFeeds(s.begin, e == nullptr ? s.end : e);
         s.begin = const_cast<char*>(until);
         if (e != nullptr) {
             ++s.line;
@@ -482,30 +484,90 @@ bool TableRun::tooLongRow(int fd, Source& s, RowScan& scan)
     }
 }
 
-// Before the table's first row: blank and comment lines, then the first row, whose bytes tell the
-// dialect when --delimiter has not. False when the source could not be read.
-bool TableRun::lineBeforeDialect(int fd, Source& s)
+// The end of the row at s.begin as dialect d finds it, more read as needed; nullptr when the row
+// is longer than kMaxRowLength (scan then holds where the search stands). False, in ok, when the
+// source could not be read.
+const char* TableRun::rowEnd(int fd, Source& s, const TableDialect& d, RowScan& scan, bool& ok)
+{
+    ok = true;
+    const char* e;
+    while ((e = findRowEnd(d, s.begin, s.end, s.eof, scan)) == nullptr &&
+           static_cast<std::size_t>(s.end - s.begin) <= kMaxRowLength) {
+        if (!refill(fd, s)) {
+            ok = false;
+            return nullptr;
+        }
+    }
+    return e != nullptr && static_cast<std::size_t>(e - s.begin) <= kMaxRowLength ? e : nullptr;
+}
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+// What the line at s.begin is, as far as the bytes read tell: a blank or comment line, which goes
+// out as it is whatever the quotes in it, or a row; `more` when more must be read to tell.
+TableRun::LineKind TableRun::kindOfLine(const Source& s)
+{
+    const char* p = s.begin;
+    while (p != s.end && isBlank(*p))
+        ++p;
+    const bool all = s.eof || static_cast<std::size_t>(s.end - s.begin) > kMaxRowLength;
+    if (p == s.end) return all ? LineKind::plain : LineKind::more;
+    if (*p == '#' || *p == '\n') return LineKind::plain;
+    if (*p != '\r') return LineKind::row;
+    if (p + 1 == s.end) return all ? LineKind::plain : LineKind::more;
+    return p[1] == '\n' ? LineKind::plain : LineKind::row;
+}
+
+// A blank or comment line, written as it is. False when the source could not be read.
+bool TableRun::plainLine(int fd, Source& s)
 {
     RowScan scan;
-    const char* e;
-    while ((e = findRowEnd(kLines, s.begin, s.end, s.eof, scan)) == nullptr &&
-           static_cast<std::size_t>(s.end - s.begin) <= kMaxRowLength) {
-        if (!refill(fd, s)) return false;
-    }
-    const char* textEnd = rowTextEnd(s.begin, e != nullptr ? e : s.end);
-    if (e != nullptr && e != s.end && isBlankOrComment(s.begin, textEnd)) {
-        put(s.begin, static_cast<std::size_t>(e + 1 - s.begin));
-        s.begin = const_cast<char*>(e + 1);
-        ++s.line;
-        return true;
-    }
-    if (e == s.end && isBlankOrComment(s.begin, textEnd)) {
-        put(s.begin, static_cast<std::size_t>(e - s.begin));
-        s.begin = s.end;
-        return true;
-    }
-    dialect_ = recogniseDialect(s.begin, textEnd);
+    bool ok = true;
+    const char* e = rowEnd(fd, s, kLines, scan, ok);
+    if (!ok) return false;
+    if (e == nullptr) return tooLongRow(fd, s, kLines, scan);
+    const char* next = e == s.end ? e : e + 1;
+    put(s.begin, static_cast<std::size_t>(next - s.begin));
+    s.begin = const_cast<char*>(next);
+    ++s.line;
+    return true;
+}
+
+// The table's dialect told by its first row, when --delimiter has not. False when the source could
+// not be read.
+bool TableRun::recognise(int fd, Source& s)
+{
+    RowScan scan;
+    bool ok = true;
+    const char* e = rowEnd(fd, s, kLines, scan, ok);
+    if (!ok) return false;
+    dialect_ = recogniseDialect(s.begin, rowTextEnd(s.begin, e != nullptr ? e : s.end));
     s.dialectKnown = true;
+    return true;
+}
+
+// The row at s.begin, converted and written, or written as it is. False when the source could not
+// be read.
+bool TableRun::nextRow(int fd, Source& s)
+{
+    RowScan scan;
+    bool ok = true;
+    const char* e = rowEnd(fd, s, dialect_, scan, ok);
+    if (!ok) return false;
+    if (e == nullptr) return tooLongRow(fd, s, dialect_, scan);
+    const char* next = e == s.end ? e : e + 1;
+    if (e == s.end && endsInQuotes(scan)) {
+        message(s, "has a quoted cell without its closing quote: written as it is", nullptr, 0, "");
+        put(s.begin, static_cast<std::size_t>(next - s.begin));
+    } else {
+        row(s, s.begin, rowTextEnd(s.begin, e), next);
+    }
+    s.line += 1 + (dialect_.quotes ? lineFeeds(s.begin, e) : 0);
+    s.begin = const_cast<char*>(next);
     return true;
 }
 
@@ -524,34 +586,16 @@ void TableRun::source(int fd, const char* path)
         put(s.begin, 3);
         s.begin += 3;
     }
-    while (!failed_ && !(s.begin == s.end && s.eof)) {
-        if (s.begin == s.end) {
-            if (!refill(fd, s)) return;
-            continue;
-        }
-        if (!s.dialectKnown) {
-            if (!lineBeforeDialect(fd, s)) return;
-            continue;
-        }
-        RowScan scan;
-        const char* e;
-        while ((e = findRowEnd(dialect_, s.begin, s.end, s.eof, scan)) == nullptr &&
-               static_cast<std::size_t>(s.end - s.begin) <= kMaxRowLength) {
-            if (!refill(fd, s)) return;
-        }
-        if (e == nullptr || static_cast<std::size_t>(e - s.begin) > kMaxRowLength) {
-            if (!tooLongRow(fd, s, scan)) return;
-            continue;
-        }
-        const char* next = e == s.end ? e : e + 1;
-        if (e == s.end && endsInQuotes(scan)) {
-            message(s, "has a quoted cell without its closing quote: written as it is", nullptr, 0, "");
-            put(s.begin, static_cast<std::size_t>(next - s.begin));
+    bool ok = true;
+    while (ok && !failed_ && !(s.begin == s.end && s.eof)) {
+        const LineKind kind = s.begin == s.end ? LineKind::more : kindOfLine(s);
+        if (kind == LineKind::more) {
+            ok = refill(fd, s);
+        } else if (kind == LineKind::plain) {
+            ok = plainLine(fd, s);
         } else {
-            row(s, s.begin, rowTextEnd(s.begin, e), next);
+            ok = (s.dialectKnown || recognise(fd, s)) && nextRow(fd, s);
         }
-        s.line += 1 + (dialect_.quotes ? lineFeeds(s.begin, e) : 0);
-        s.begin = const_cast<char*>(next);
     }
 }
 

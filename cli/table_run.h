@@ -36,8 +36,8 @@ inline constexpr const char* kTableUsage =
     "CSV, TSV or blank-separated columns, written again with the --fields (default:\n"
     "utc) added after the column; every other byte is kept as it was.\n"
     "  --column COL      the column of each row's instant: a number from 1 or a\n"
-    "                    name in the header; W,S: the week and the seconds with\n"
-    "                    --from gps-week, gal or bds\n"
+    "                    name in the header; W,S: the week's column and the\n"
+    "                    seconds' (in timeconv with --from gps-week, gal or bds)\n"
     "  --replace         write the fields in place of the column(s)\n"
     "  --delimiter D     , or tab or blank (runs of blanks) or one other character;\n"
     "                    without it, a tab in the first row makes TSV, else a comma\n"
@@ -78,9 +78,15 @@ private:
     struct Cells; // the cells of the columns read in one row
     enum class RowRead : unsigned char { converted, refused, shortRow };
 
+    enum class LineKind : unsigned char { row, plain, more };
+
     bool refill(int fd, Source& s);
-    bool lineBeforeDialect(int fd, Source& s);
-    bool tooLongRow(int fd, Source& s, RowScan& scan);
+    LineKind kindOfLine(const Source& s);
+    const char* rowEnd(int fd, Source& s, const TableDialect& d, RowScan& scan, bool& ok);
+    bool plainLine(int fd, Source& s);
+    bool recognise(int fd, Source& s);
+    bool nextRow(int fd, Source& s);
+    bool tooLongRow(int fd, Source& s, const TableDialect& d, RowScan& scan);
     void row(Source& s, const char* begin, const char* textEnd, const char* next);
     bool firstRow(Source& s, const char* begin, const char* textEnd, const char* next);
     bool findNamedColumns(Source& s, const char* begin, const char* textEnd);

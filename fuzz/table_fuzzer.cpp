@@ -2,7 +2,8 @@
 // reader: the search for a row's end gives the same rows whether the bytes come at once or a few
 // at a time; the rows tile the data, each ending at a line feed or at the end; the cells of a row
 // lie in order inside it with exactly one separator between two of them (a run of blanks between
-// blank-separated ones) and, in delimited rows, nothing before the first or after the last; a
+// blank-separated ones) and, in delimited rows, nothing before the first or after the last (a blank
+// or comment line ends at its line feed, whatever quotes it holds); a
 // quoted cell's value read again from its value quoted once more is the same. The run: its output
 // has as many rows as its input, and each row of the output, with the added cell taken out again
 // (after the column, or in its place), is the row of the input, byte for byte.
@@ -11,6 +12,7 @@
 // (bits 3-4: 1 to 4), whether the added cells replace the column (bit 5), the field (bit 6: input
 // instead of utc) and whether the first row may be a header (bit 7; else it is data); the rest is
 // the table.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +41,17 @@ std::vector<Row> rowsOf(const cli::TableDialect& d, const std::string& data, std
     std::vector<Row> rows;
     std::size_t begin = 0;
     while (begin < data.size()) {
+        // A blank or comment line ends at its line feed, whatever quotes it holds.
+        std::size_t first = begin;
+        while (first < data.size() && (data[first] == ' ' || data[first] == '\t'))
+            ++first;
+        if (first == data.size() || data[first] == '#' || data[first] == '\n' ||
+            (data[first] == '\r' && (first + 1 == data.size() || data[first + 1] == '\n'))) {
+            const std::size_t end = std::min(data.find('\n', begin), data.size());
+            rows.push_back({begin, end, false});
+            begin = end + 1;
+            continue;
+        }
         cli::RowScan scan;
         std::size_t available = step == 0 ? data.size() : begin;
         const char* e = nullptr;

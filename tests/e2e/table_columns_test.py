@@ -215,6 +215,11 @@ CASES = [
      '0:"1970-01-01T00:00:00.000Z":0.000:a\n', ""),
     (["--column", "1", "--fields", "input,gps_week"], '"2026-12-23 07:30:00",x\n', 0,
      '"2026-12-23 07:30:00",2026-12-23 07:30:00,2450,x\n', ""),
+    # A comment line ends at its line feed, whatever quotes it holds, the delimiter given or not.
+    (["--column", "2", "--from", "gps"], '#,"a comment\nid,gps\n1,5\n', 0,
+     '#,"a comment\nid,gps,utc\n1,5,1980-01-06T00:00:05.000Z\n', ""),
+    (["--column", "2", "--from", "gps", "--delimiter", ","], '  #,"a comment\r\n\r\nid,gps\n1,5\n', 0,
+     '  #,"a comment\r\n\r\nid,gps,utc\n1,5,1980-01-06T00:00:05.000Z\n', ""),
     # Each source a table of its own: its own header and dialect.
     (["--column", "1", "--from", "gps", "-", "--file", "/dev/null"], "t\tv\n0\t1\n", 0,
      "t\tutc\tv\n0\t1980-01-06T00:00:00.000Z\t1\n", ""),
