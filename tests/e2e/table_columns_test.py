@@ -220,6 +220,9 @@ CASES = [
      '#,"a comment\nid,gps,utc\n1,5,1980-01-06T00:00:05.000Z\n', ""),
     (["--column", "2", "--from", "gps", "--delimiter", ","], '  #,"a comment\r\n\r\nid,gps\n1,5\n', 0,
      '  #,"a comment\r\n\r\nid,gps,utc\n1,5,1980-01-06T00:00:05.000Z\n', ""),
+    # After the last column: before the carriage return of a CRLF line end.
+    (["--column", "2", "--from", "gps"], "a,t\r\n1,5\r\n2,6", 0,
+     "a,t,utc\r\n1,5,1980-01-06T00:00:05.000Z\r\n2,6,1980-01-06T00:00:06.000Z", ""),
     # Each source a table of its own: its own header and dialect.
     (["--column", "1", "--from", "gps", "-", "--file", "/dev/null"], "t\tv\n0\t1\n", 0,
      "t\tutc\tv\n0\t1980-01-06T00:00:00.000Z\t1\n", ""),
