@@ -48,7 +48,8 @@ bool sameText(const char* a, std::size_t length, std::string_view b)
 
 bool isByteOrderMark(const char* b, const char* e) { return e - b >= 3 && std::memcmp(b, "\xEF\xBB\xBF", 3) == 0; }
 
-// A line dialect that only finds line feeds, for the lines before a table's dialect is known.
+// A dialect that only finds line feeds: for blank and comment lines, and for the first row before
+// the table's dialect is known.
 constexpr TableDialect kLines{' ', true, false};
 
 } // namespace
@@ -466,7 +467,8 @@ bool TableRun::tooLongRow(int fd, Source& s, const TableDialect& d, RowScan& sca
         char text[96] = "is longer than ";
         char* p = decimal::integer(text + std::strlen(text), static_cast<long>(kMaxRowLength));
         static_assert(kMaxRowLength == 1048576, "the documentation names the length");
-        std::memcpy(p, " bytes: written as it is, without its added cells", 50);
+        const char* rest = " bytes: written as it is, without its added cells";
+        std::memcpy(p, rest, std::strlen(rest) + 1);
         message(s, text, nullptr, 0, "");
     }
     for (;;) {
