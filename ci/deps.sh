@@ -12,8 +12,9 @@
 #   bash ci/deps.sh --bench  also python3-pandas and python3-astropy, which bench/table.sh
 #                          compares with (no test needs them);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
-#                          (libFuzzer), valgrind; and for the aarch64 cross build of .ci/run
-#                          g++-aarch64-linux-gnu and qemu-user.
+#                          (libFuzzer), valgrind; for the aarch64 cross build of .ci/run
+#                          g++-aarch64-linux-gnu and qemu-user; and for its Windows job
+#                          (ci/windows.sh) g++-mingw-w64-x86-64-posix, wine64 and wine.
 # As root it installs what is missing with apt-get; otherwise it stops with one line naming the
 # Debian packages to install. It installs nothing when nothing is missing.
 set -euo pipefail
@@ -77,6 +78,10 @@ if $ci; then
   # The aarch64 cross build of .ci/run and its tests under qemu (GoogleTest from libgtest-dev's sources).
   have aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
   have qemu-aarch64 || need+=(qemu-user)
+  # The Windows cross build of ci/windows.sh and its tests under wine.
+  have x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix)
+  have_file /usr/lib/wine/wine64 || need+=(wine64)
+  have wine || need+=(wine)
 else
   have lintian || optional+=(lintian)
 fi

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/converter_cli.h"
 #include "notations/decimal_text.h"
@@ -21,6 +20,7 @@
 #include "cli/table_run.h"
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
+#include "timelib/platform.h"
 
 #ifndef TIMECONV_VERSION
 #define TIMECONV_VERSION "unknown"
@@ -540,7 +540,7 @@ bool isNumber(const char* a)
 // The lines (or the table) of the file at path converted.
 void convertFile(const Notation& notation, const char* value, Run* inputs)
 {
-    const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(value, timelib::platform::kReadOnly);
     struct stat st {};
     if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
         const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
@@ -844,7 +844,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
     }
     Run run(notation, options);
     if (inputCount == 0 && notation.from == InputNotation::any && options.table.columnCount == 0 &&
-        isatty(STDIN_FILENO)) {
+        timelib::platform::isTerminal(STDIN_FILENO)) {
         // No dialogue here: at a terminal, the time of the system clock.
         run.now();
     } else if (inputCount == 0) {

@@ -4,11 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "cli/converter_cli.h"
 #include "cli/modern_cli.h"
 #include "notations/decimal_text.h"
+#include "timelib/platform.h" // read(2)
 
 namespace cli {
 
