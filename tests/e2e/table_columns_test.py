@@ -16,6 +16,8 @@ from datetime import datetime, timedelta, timezone
 
 import erfa
 
+from program_command import command
+
 warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
 
 BIN = os.path.abspath(sys.argv[1])
@@ -28,17 +30,8 @@ def check(condition, what):
         failures.append(what)
 
 
-def command(program):
-    """The program's first words: a Windows build's NAME.exe through wine when TIMECONV_TEST_WINDOWS_PROGRAMS
-    names its folder (as for the C++ end-to-end tests), else the program itself."""
-    windows = os.environ.get("TIMECONV_TEST_WINDOWS_PROGRAMS")
-    if not windows:
-        return [os.path.join(BIN, program)]
-    return [os.environ.get("TIMECONV_TEST_WINE") or "/usr/bin/wine", os.path.join(windows, program + ".exe")]
-
-
 def run(program, args, data=None, cwd=None, stdout=subprocess.PIPE):
-    r = subprocess.run(command(program) + args, input=data, stdout=stdout, stderr=subprocess.PIPE,
+    r = subprocess.run(command(os.path.join(BIN, program)) + args, input=data, stdout=stdout, stderr=subprocess.PIPE,
                        cwd=cwd, timeout=120)
     return r.returncode, r.stdout, r.stderr.decode()
 
