@@ -98,6 +98,11 @@ inline int lastEntryAt(LeapTable& table, double jd)
     return countNotAfter(table.entryJd, table.entryCount, jd) - 1;
 }
 
+// The entry that lastEntryOfDay found last in this thread, where its next search starts: only a hint,
+// checked before it is used, so a table loaded since leaves it harmless. One a thread, so that
+// conversions in several threads do not take its cache line from each other at every look-up.
+inline thread_local int tLastFound = 0;
+
 // For a table in date order whose entries all start at 0h: the last entry whose day number is not
 // after day, which is the entry lastEntryNotAfter finds for any Julian date within that day (from its
 // 0h to just before the next); -1 when the table is not such a table or no entry is that early.
@@ -105,9 +110,7 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
 {
     indexDays(table);
     if (table.dayIndex != 1 || table.entryCount < 2) return -1;
-    // lastFound is only a hint, which conversions in several threads may read and set at once:
-    // relaxed atomic accesses, plain loads and stores on x86-64.
-    const int h = __atomic_load_n(&table.lastFound, __ATOMIC_RELAXED);
+    const int h = tLastFound;
     if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
         (h + 1 == table.entryCount || day < table.entryDay[h + 1]))
         return h;
@@ -119,7 +122,7 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
         count -= half;
     }
     const int entry = static_cast<int>(base - first) + (*base <= day ? 0 : -1);
-    if (entry >= 0) __atomic_store_n(&table.lastFound, entry, __ATOMIC_RELAXED);
+    if (entry >= 0) tLastFound = entry;
     return entry;
 }
 
