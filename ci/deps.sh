@@ -6,7 +6,8 @@
 #                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
-#                          test); when run as root also lintian, and emscripten, chromium and
+#                          test), python3-pandas, python3-dask and python3-distributed (its
+#                          DataFrames and its test on a cluster of worker processes); when run as root also lintian, and emscripten, chromium and
 #                          nodejs for the web page and its browser test (without them those tests
 #                          are skipped);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
@@ -59,6 +60,9 @@ have_module erfa || need+=(python3-erfa)
 have_module setuptools || need+=(python3-setuptools)
 have_module wheel || need+=(python3-wheel)
 have_module ensurepip || need+=(python3-venv)
+have_module pandas || need+=(python3-pandas)
+have_module dask.dataframe || need+=(python3-dask)
+have_module distributed || need+=(python3-distributed)
 if $ci; then
   have lintian || need+=(lintian)
   have clang++ || need+=(clang)

@@ -383,18 +383,21 @@ struct Job {
     bool coerce = false;
 };
 
-// Why an element has no datetime64: not a fault of its text, so told apart from the readers'.
-constexpr const char* kNoDatetime64 =
-    "has no datetime64[ns]: an inserted second, or beyond 1677-09-21 to 2262-04-11 (errors=\"coerce\" gives NaT)";
+// Why an element has no datetime64[ns] (not a fault of its text, so not among the readers' reasons).
+constexpr const char* kInsertedSecond =
+    "is inside an inserted second, which datetime64 cannot name (errors=\"coerce\" gives NaT)";
+constexpr const char* kBeyondDatetime64 =
+    "lies beyond datetime64[ns], 1677-09-21 to 2262-04-11 (errors=\"coerce\" gives NaT)";
 
 // The UTC instant in nanoseconds since 1970 as datetime64[ns] counts it (no inserted seconds), or
-// false inside an inserted second, which it cannot name, and beyond its range.
-bool datetime64Of(const timelib::Notations& n, std::int64_t& ns)
+// why it has none: inside an inserted second, which it cannot name, and beyond its range.
+const char* datetime64Of(const timelib::Notations& n, std::int64_t& ns)
 {
     constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 1000000;
-    if (n.utc.secondMs >= 60000 || n.unixMs > kLimit || n.unixMs < -kLimit) return false;
+    if (n.utc.secondMs >= 60000) return kInsertedSecond;
+    if (n.unixMs > kLimit || n.unixMs < -kLimit) return kBeyondDatetime64;
     ns = n.unixMs * 1000000;
-    return true;
+    return nullptr;
 }
 
 // Writes the fields of one conversion. One to a thread: the formatter keeps a text between records.
@@ -402,8 +405,9 @@ class RecordWriter {
 public:
     RecordWriter(const Job& job, std::vector<std::size_t>& needed) : job_(job), needed_(needed) {}
 
-    // false: the record has no datetime64 and the conversion raises (coerced: NaT in it).
-    bool write(std::size_t i, const timelib::Notations& n, std::string_view input)
+    // Why the record has no datetime64, when the conversion raises for it (coerced: NaT in it), or
+    // nullptr.
+    const char* write(std::size_t i, const timelib::Notations& n, std::string_view input)
     {
         char* rec = job_.out + i * job_.itemsize;
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
@@ -411,7 +415,8 @@ public:
             char* to = rec + slot.offset;
             if (slot.datetime64) {
                 std::int64_t ns = std::numeric_limits<std::int64_t>::min(); // NaT
-                if (!datetime64Of(n, ns) && !job_.coerce) return false;
+                const char* none = datetime64Of(n, ns);
+                if (none != nullptr && !job_.coerce) return none;
                 std::memcpy(to, &ns, sizeof ns);
                 continue;
             }
@@ -432,7 +437,7 @@ public:
             }
         }
         if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
-        return true;
+        return nullptr;
     }
 
     // An element refused: NaN, the least int64 (NaT) and empty texts (the input as given).
@@ -512,8 +517,8 @@ void runPart(const Job& job, Part& part, Read read, std::atomic<long long>& firs
         std::string_view input;
         bool ok = read(i, n, why, input);
         if (ok) {
-            ok = writer.write(i, n, input);
-            if (!ok) why.expected = kNoDatetime64;
+            why.expected = writer.write(i, n, input);
+            ok = why.expected == nullptr;
         } else if (job.coerce) {
             writer.writeInvalid(i, input);
             continue;

@@ -291,7 +291,8 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
         out = np.empty(count, dtype=dtype)
         valid = dtype.fields["valid"][1] if coerce else -1
         try:
-            bad, reason, needed = _timeconv.convert(source, notation, arrays, out, _layout(selected, dtype, widths),
+            bad, reason, needed = _timeconv.convert(source, notation, arrays, _as_buffer(out),
+                                                     _layout(selected, dtype, widths),
                                                      valid, coerce, near, bool(carry), threads)
         except ValueError as e:
             raise ValueError(f"{function}: {e}") from None
@@ -304,6 +305,18 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
             out = out.reshape(shape)
             return out if frame is None else frame.of(out)
         widths.update(wider)
+
+
+def _as_buffer(out):
+    """The records as the compiled module can take them: numpy exports no buffer of datetime64, so
+    that field is seen as the int64 count it holds."""
+    if DATETIME64 not in out.dtype.names:
+        return out
+    fields = out.dtype.fields
+    formats = [np.int64 if name == DATETIME64 else fields[name][0] for name in out.dtype.names]
+    plain = np.dtype({"names": list(out.dtype.names), "formats": formats,
+                      "offsets": [fields[name][1] for name in out.dtype.names], "itemsize": out.dtype.itemsize})
+    return out.view(plain)
 
 
 class _Frame:
