@@ -2,7 +2,7 @@
 # Makes sure a Debian machine has what the test suite needs, before the README's test command
 # configures the build:
 #   bash ci/deps.sh        the build tools and what the tests run: cmake, g++, make, libgtest-dev,
-#                          dpkg-dev, groff-base, man-db, python3; for the Python package Debian's
+#                          dpkg-dev, file, groff-base, man-db, python3; for the Python package Debian's
 #                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
@@ -45,6 +45,8 @@ have make || need+=(make)
 have_gtest || need+=(libgtest-dev)
 have dpkg-deb || need+=(dpkg)
 have dpkg-shlibdeps || need+=(dpkg-dev)
+# CPack's shared-library dependencies of the Debian packages ask file(1) what each binary is.
+have file || need+=(file)
 have groff || need+=(groff-base)
 have man || need+=(man-db)
 have python3 || need+=(python3)

@@ -1,3 +1,4 @@
+// The classic dialogue's shared lines: the prompt, the refusal of an input, the JD and GMT lines.
 #include "cli/converter_cli.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// The modern command line: its options, the walk over the arguments, the lines of standard input
+// and files, and the help and version texts; each input read by the notations layer and written by
+// the result writer.
 #include "cli/modern_cli.h"
 
 #include <cerrno>
@@ -481,10 +484,23 @@ bool mayBeTimeOfDay(const char* a)
     return a[0] == '\0' || !contains(a + 1, '-');
 }
 
-// Whether the inputs are weeks and seconds, which may come as two arguments.
+// Whether the inputs may be weeks and seconds, which may come as two arguments. Read by their
+// form, two numbers are taken together, so that they are refused as a week and seconds, with the
+// --from that reads them, rather than as two bare numbers.
 bool readsWeeks(const ReadOptions& read)
 {
-    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds;
+    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds ||
+           read.from == InputNotation::any;
+}
+
+// Whether a whole number, read by its form, may be a week: digits alone, fewer than six (weeks to
+// beyond the year 3800). A longer number is a count of seconds.
+bool mayBeWeek(const char* a)
+{
+    std::size_t digits = 0;
+    for (; a[digits] >= '0' && a[digits] <= '9'; ++digits) {
+    }
+    return a[digits] == '\0' && digits > 0 && digits < 6;
 }
 
 // Whether an argument is a decimal number alone: the seconds of a week given before it.
@@ -698,7 +714,7 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
                                 !(options.read.prefixes &&
                                   hasNotationPrefix(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1])))) ||
                                (readsWeeks(options.read) && isWholeNumber(a, a + std::strlen(a)) &&
-                                isNumber(argv[i + 1])));
+                                (options.read.from != InputNotation::any || mayBeWeek(a)) && isNumber(argv[i + 1])));
         if (inputs == nullptr) {
             i += withTime;
             continue;

@@ -1,3 +1,4 @@
+// The software extended type's arithmetic and conversions, rounded once as the x87 rounds.
 #include "timelib/soft_extended.h"
 
 #include <cerrno>

@@ -145,15 +145,33 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "doyconv: none.txt: No such file or directory\n",
          2},
         {"calendar inputs", &kDateconv,
-         {"--format=csv", "2026/12/23", "2026-12-23T07:30", "2026-+12-23T07:30:00", "2026/12/23 07:30:00 Z",
-          "2026/12/23X07:30:00", "2026-12-23T07:30:+0"},
+         {"--format=csv", "2026/12/23", "2026-12-23T07:30:", "2026-+12-23T07:30:00", "2026/12/23 07:30:00 Z",
+          "2026/12/23X07:30:00", "2026-12-23T07:30:+0", "2026/12/23 07:30", "2026/12/23 08:30:00+01:00"},
          "", "", kHeader,
          "dateconv: argument 2: \"2026/12/23\" ends before the hour\n"
-         "dateconv: argument 3: \"2026-12-23T07:30\" ends before the second\n"
+         "dateconv: argument 3: \"2026-12-23T07:30:\" ends before the second\n"
          "dateconv: argument 4: \"2026-+12-23T07:30:00\" has no number where the month should be\n"
          "dateconv: argument 5: \"2026/12/23 07:30:00 Z\" has text after the second\n"
          "dateconv: argument 6: \"2026/12/23X07:30:00\" needs a blank or T after the day\n"
-         "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n",
+         "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n"
+         "dateconv: argument 8: \"2026/12/23 07:30\" ends before the second\n"
+         "dateconv: argument 9: \"2026/12/23 08:30:00+01:00\" has text after the second\n",
+         2},
+        {"UTC offsets", &kDateconv,
+         {"--format=csv", "2026-12-23T08:30:00+25:00", "2026-12-23T08:30:00+01:60", "2026-12-23T08:30:00+1",
+          "2026-12-23T08:30:00+01:0", "2026-12-23T08:30:00+01:00x", "2026-12-23T08:30:00+", "2016-12-31T23:59:60+01:00",
+          "2016-12-31T22:59:60.5Z"},
+         "", "", kHeader,
+         "dateconv: argument 2: \"2026-12-23T08:30:00+25:00\" has UTC offset +25:00; an offset is -23:59 to +23:59\n"
+         "dateconv: argument 3: \"2026-12-23T08:30:00+01:60\" has UTC offset +01:60; an offset is -23:59 to +23:59\n"
+         "dateconv: argument 4: \"2026-12-23T08:30:00+1\" has no number where the UTC offset should be\n"
+         "dateconv: argument 5: \"2026-12-23T08:30:00+01:0\" has no number where the UTC offset should be\n"
+         "dateconv: argument 6: \"2026-12-23T08:30:00+01:00x\" has text after the UTC offset\n"
+         "dateconv: argument 7: \"2026-12-23T08:30:00+\" has no number where the UTC offset should be\n"
+         "dateconv: argument 8: \"2016-12-31T23:59:60+01:00\" has second 60; a second is 0 to below 60 (below 61 in an "
+         "inserted second)\n"
+         "dateconv: argument 9: \"2016-12-31T22:59:60.5Z\" has second 60.5; a second is 0 to below 60 (below 61 in an "
+         "inserted second)\n",
          2},
         {"a file's name stays on one line", &kDateconv, {"--file", "no\nsuch", "--file=tab\there"}, "", "", "",
          "dateconv: no\\x0asuch: No such file or directory\n"
