@@ -292,6 +292,8 @@ bool isWholeNumber(const char* begin, const char* end)
     return true;
 }
 
+namespace {
+
 // The form most text is in, "YYYY-MM-DDTHH:MM:SS", a point and 1 to 13 digits or none, then "Z" or
 // nothing, read in one pass: the fields the general scan gives such a text (the second the correctly
 // rounded double of its decimal, one exact division as Scan::shortDecimal does it). false for every
@@ -327,6 +329,8 @@ bool readPlainIso(const char* begin, const char* end, int& year, int& month, int
     second = static_cast<double>(m) / kPow10[fraction];
     return true;
 }
+
+} // namespace
 
 bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
