@@ -198,19 +198,22 @@ def _kind_name(a):
 
 
 def _texts(value, function):
-    """Text as numpy holds it, for the compiled module to read in place: fixed-width 'U' (in the
-    machine's byte order) or 'S', or a private copy of an object array of str and bytes (the copy
-    refers to the same objects, and no other code can change which)."""
+    """Text as numpy holds it, for the compiled module to read in place, and the most characters
+    an element has: fixed-width 'U' (in the machine's byte order) or 'S', or a private copy of an
+    object array of str and bytes (the copy refers to the same objects, and no other code can
+    change which)."""
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
-        return value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
-    if isinstance(value, (str, bytes)):
-        return np.asarray(value)
-    a = np.array(value, dtype=object)  # a copy, even of an object array
-    flat = a.reshape(-1)
-    _, bad = _timeconv.text_objects(flat)
-    if bad >= 0:
-        raise TypeError(f"{function}: strings must be str (or bytes), not {type(flat[bad]).__name__}")
-    return a
+        a = value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
+    elif isinstance(value, (str, bytes)):
+        a = np.asarray(value)
+    else:
+        a = np.array(value, dtype=object)  # a copy, even of an object array
+        width, bad = _timeconv.text_objects(a.reshape(-1))
+        if bad >= 0:
+            wrong = a.reshape(-1)[bad]
+            raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
+        return a, width
+    return a, a.dtype.itemsize // (4 if a.dtype.kind == "U" else 1)
 
 
 def _broadcast(arrays, names, function):
@@ -519,13 +522,9 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
     elif notation not in NOTATIONS:
         raise ValueError(f"parse: no notation {notation!r}; the notations are {', '.join(NOTATIONS)}")
     frame = _frame_of(as_frame, (strings,))
-    a = _texts(_plain(strings), "parse")
+    a, width = _texts(_plain(strings), "parse")
     shape = a.shape
     flat = np.ascontiguousarray(a).reshape(-1)
-    if flat.dtype.kind == "O":
-        width = _timeconv.text_objects(flat)[0]
-    else:
-        width = flat.dtype.itemsize // (4 if flat.dtype.kind == "U" else 1)
 
     def describe(i):
         text = flat[i]
