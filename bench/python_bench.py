@@ -15,7 +15,7 @@ Two jobs over COUNT (default 1,000,000) random instants from 1980 to 2030 (SEED 
 Job 1's astropy side is its fastest documented route: one Time of the GPS seconds as one double
 (exact to the millisecond over these years; two doubles cost the same), its utc and tai scales
 and their isot, yday, jd, mjd and unix values, each worked out once.
-Prints ns per instant (the best of RUNS, default 3) and the ratios, the module with THREADS threads
+Prints ns per instant (the best of RUNS, default 3, after one run untimed) and the ratios, the module with THREADS threads
 in one call (default 4) beside, and the cost per line of the
 command line's batch runs of the same work (weekconv --format csv, dateconv --format csv --fields
 gps_week,gps_seconds; BIN_DIR default build/bin), whole runs from start to exit, output to a file.
@@ -41,6 +41,9 @@ WEEK = 604800
 
 
 def best(function):
+    """ns per instant of the fastest of RUNS timed runs, after one run untimed: the first runs of a
+    process also pay the kernel for gathering the memory of large results (either side's)."""
+    function()
     times = []
     for _ in range(RUNS):
         start = time.perf_counter()

@@ -291,7 +291,9 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
     widths[_INPUT] = max(min(input_width, _timeconv.max_input_length), 1)
     while True:
         dtype = _dtype(selected, widths, coerce)
-        out = np.empty(count, dtype=dtype)
+        # Bytes, viewed as the records: numpy zeroes a new array of text fields, which the module
+        # then writes over, every byte of every record.
+        out = np.empty(count * dtype.itemsize, dtype=np.uint8).view(dtype)
         valid = dtype.fields["valid"][1] if coerce else -1
         try:
             bad, reason, needed = _timeconv.convert(source, notation, arrays, _as_buffer(out),
