@@ -281,10 +281,22 @@ void textOf(const Column& c, std::size_t i, Text& t)
         n = utf8Of(static_cast<const std::uint16_t*>(r.data), r.length, t.bytes);
         break;
     case TextRef::Units::ucs4: {
-        // numpy's UCS-4 need not be aligned to 4 bytes: read each unit with memcpy.
+        // numpy's UCS-4 need not be aligned to 4 bytes: each unit read with memcpy. ASCII, as most
+        // text is, narrowed in one pass; from the first other character on, UTF-8.
         const char* p = static_cast<const char*>(r.data);
-        std::uint32_t units[kMaxText + 1];
         const std::size_t take = r.length < kMaxText + 1 ? r.length : kMaxText + 1;
+        std::uint32_t wider = 0;
+        for (std::size_t k = 0; k < take; ++k) {
+            std::uint32_t u;
+            std::memcpy(&u, p + 4 * k, 4);
+            wider |= u;
+            t.bytes[k] = static_cast<char>(u);
+        }
+        if (wider < 0x80) {
+            n = take;
+            break;
+        }
+        std::uint32_t units[kMaxText + 1];
         std::memcpy(units, p, 4 * take);
         n = utf8Of(units, take, t.bytes);
         break;

@@ -64,3 +64,20 @@ def test_now_is_the_clock():
     before = timeconv.from_unix(__import__("time").time(), fields=["unix"])["unix"]
     now = timeconv.now()
     assert now.shape == () and now["gps_week"] >= 2450 and 0 <= now["unix"] - before < 60
+
+
+def test_every_byte_of_every_record_is_written():
+    """The records are not zeroed before the module writes them: memory just freed, full of other
+    bytes, comes back as the result, and no byte of it may show through (after a text, within a
+    coerced record, in the datetime64 and valid fields)."""
+    texts = np.array(["2026-12-23T07:30:00Z", "2450/0,5", "1930/17.5", "x" * 300, "2016-12-31T23:59:60.5Z"] * 40)
+    for _ in range(3):
+        fields = ["input", *timeconv.FIELDS[1:], "datetime64"]
+        size = timeconv.parse(texts[:1], fields=fields, errors="coerce").dtype.itemsize * len(texts)
+        dirty = np.full(size, 0xAB, dtype=np.uint8)
+        del dirty
+        r = timeconv.parse(texts, fields=fields, errors="coerce")
+        clean = np.zeros(r.shape, r.dtype)
+        for name in r.dtype.names:
+            clean[name] = r[name]
+        assert r.tobytes() == clean.tobytes()
