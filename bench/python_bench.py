@@ -15,10 +15,11 @@ Two jobs over COUNT (default 1,000,000) random instants from 1980 to 2030 (SEED 
 Job 1's astropy side is its fastest documented route: one Time of the GPS seconds as one double
 (exact to the millisecond over these years; two doubles cost the same), its utc and tai scales
 and their isot, yday, jd, mjd and unix values, each worked out once.
-Prints ns per instant (the best of RUNS, default 3, after one run untimed) and the ratios, the module with THREADS threads
-in one call (default 4) beside, and the cost per line of the
-command line's batch runs of the same work (weekconv --format csv, dateconv --format csv --fields
-gps_week,gps_seconds; BIN_DIR default build/bin), whole runs from start to exit, output to a file.
+Prints ns per instant (the best of RUNS, default 3, after one run untimed) and the ratios, the
+module with THREADS threads in one call (default 4) beside, how much THREADS Python threads each
+converting an array of its own do beside one, and the cost per line of the command line's batch
+runs of the same work (weekconv --format csv, dateconv --format csv --fields gps_week,gps_seconds;
+BIN_DIR default build/bin), whole runs from start to exit, output to a file.
 Before timing it checks that both sides agree on the GPS weeks and milliseconds of job 2 and on the
 UTC text of job 1. Needs Debian's python3-astropy.
 """
@@ -26,6 +27,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import warnings
 
@@ -50,6 +52,21 @@ def best(function):
         result = function()
         times.append(time.perf_counter() - start)
     return min(times) / COUNT * 1e9, result
+
+
+def in_python_threads(function, count):
+    """How many times one call's work count Python threads, each calling function, do in the time
+    of one call (best of RUNS each)."""
+    def together():
+        threads = [threading.Thread(target=function) for _ in range(count)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+
+    one, _ = best(function)
+    many, _ = best(together)
+    return count * one / many
 
 
 def batch(command, lines):
@@ -134,6 +151,10 @@ def main():
               f" {threaded:10.0f} {theirs / threaded:6.1f}x")
     print("ratio: astropy's time (one thread, its fastest path for that input) over the module's; batch: the"
           " command line's whole batch run per line (with Z), and the module's time over it")
+    scaling1 = in_python_threads(ours_every_field, THREADS)
+    scaling2 = in_python_threads(ours_gps(texts), THREADS)
+    print(f"{THREADS} Python threads, each converting its own array: {scaling1:.2f}x one thread's work (job 1),"
+          f" {scaling2:.2f}x (job 2)")
 
 
 if __name__ == "__main__":
