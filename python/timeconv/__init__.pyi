@@ -70,7 +70,15 @@ def from_unix(
 from_gps_time = from_unix
 from_jd = from_unix
 from_mjd = from_unix
-from_datetime64 = from_unix
+
+def from_datetime64(
+    values: npt.ArrayLike,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
 
 def now(*, fields: _Fields = ...) -> np.ndarray: ...
 def parse(
