@@ -656,35 +656,39 @@ bool clockNow(timelib::Notations& n, notations::Refusal& why)
     return inRange(timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, n), why);
 }
 
-// A numpy datetime64 count as the decimal POSIX seconds it stands for, written exactly: the count
-// times multiplier is a number of units of 10^-digits s. NaT and counts far beyond the supported
-// range are refused. Returns the end of the text.
+// A numpy datetime64 count as the decimal POSIX seconds it stands for, written exactly in 64-bit
+// integers: the count times multiplier is a number of units of 10^-digits s (multiplier without a
+// factor 10 when digits > 0, so that the rest of a second times it fits: every unit numpy has
+// but steps of 19 or more attoseconds and the like, refused as beyond the range here). NaT and counts
+// far beyond the supported range are refused. Returns the end of the text.
 constexpr const char* kNaT = "is NaT, which names no instant";
 
-bool datetime64Text(std::int64_t count, std::int64_t multiplier, int digits, char* text, char*& end,
+bool datetime64Text(std::int64_t count, std::uint64_t multiplier, int digits, char* text, char*& end,
                     notations::Refusal& why)
 {
     if (count == std::numeric_limits<std::int64_t>::min()) {
         why.expected = kNaT;
         return false;
     }
-    __int128 total = static_cast<__int128>(count) * multiplier;
-    char* p = text;
-    if (total < 0) {
-        *p++ = '-';
-        total = -total;
-    }
-    __int128 scale = 1;
+    std::uint64_t scale = 1;
     for (int k = 0; k < digits; ++k)
         scale *= 10;
-    const __int128 whole = total / scale;
-    if (whole > std::numeric_limits<std::int64_t>::max() / 4) return refuse(why, notations::Fault::outOfRange);
-    p = std::to_chars(p, p + 24, static_cast<std::int64_t>(whole)).ptr;
+    const std::uint64_t magnitude = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    // count * multiplier = (a * scale + b) * multiplier: whole seconds a * multiplier + b * multiplier / scale.
+    const std::uint64_t a = magnitude / scale, b = magnitude % scale;
+    constexpr std::uint64_t kMostSeconds = std::numeric_limits<std::int64_t>::max() / 4; // far beyond the range
+    if (a > kMostSeconds / multiplier || multiplier > std::numeric_limits<std::uint64_t>::max() / scale)
+        return refuse(why, notations::Fault::outOfRange);
+    const std::uint64_t part = b * multiplier;
+    const std::uint64_t whole = a * multiplier + part / scale;
+    std::uint64_t rest = part % scale;
+    char* p = text;
+    if (count < 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, whole).ptr;
     if (digits > 0) {
         *p++ = '.';
-        __int128 rest = total % scale;
         for (int k = digits - 1; k >= 0; --k) {
-            p[k] = static_cast<char>('0' + static_cast<int>(rest % 10));
+            p[k] = static_cast<char>('0' + rest % 10);
             rest /= 10;
         }
         p += digits;
@@ -748,9 +752,11 @@ Outcome convertDatetime64(const Request& r, const std::string& notation)
 {
     r.need(1);
     const std::size_t blank = notation.find(' ');
-    const std::int64_t multiplier = std::stoll(notation.substr(0, blank));
-    const int digits = std::stoi(notation.substr(blank + 1));
+    std::uint64_t multiplier = std::stoull(notation.substr(0, blank));
+    int digits = std::stoi(notation.substr(blank + 1));
     if (multiplier < 1 || digits < 0 || digits > 18) throw py::value_error("internal: no such unit");
+    for (; digits > 0 && multiplier % 10 == 0; --digits)
+        multiplier /= 10; // 10 ms: 1 cs
     notations::ReadOptions options = readOptions("unix", std::nullopt, false);
     options.prefixes = false;
     const Column& c = r.columns[0];
