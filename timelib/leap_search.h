@@ -98,10 +98,19 @@ inline int lastEntryAt(LeapTable& table, double jd)
     return countNotAfter(table.entryJd, table.entryCount, jd) - 1;
 }
 
-// The entry that lastEntryOfDay found last in this thread, where its next search starts: only a hint,
-// checked before it is used, so a table loaded since leaves it harmless. One a thread, so that
-// conversions in several threads do not take its cache line from each other at every look-up.
-inline thread_local int tLastFound = 0;
+// Where lastEntryOfDay's next search starts. A build for conversions in several threads at once
+// (TIMELIB_HINT_PER_THREAD: the Python module's) keeps it per thread, so that the threads do not
+// take its cache line from each other at every look-up; the programs keep it in the table, as a
+// thread-local variable would cost each run the start-up of thread-local storage.
+#if defined(TIMELIB_HINT_PER_THREAD)
+inline int& lastFoundOf(LeapTable&)
+{
+    static thread_local int hint = 0;
+    return hint;
+}
+#else
+inline int& lastFoundOf(LeapTable& table) { return table.lastFound; }
+#endif
 
 // For a table in date order whose entries all start at 0h: the last entry whose day number is not
 // after day, which is the entry lastEntryNotAfter finds for any Julian date within that day (from its
@@ -110,7 +119,9 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
 {
     indexDays(table);
     if (table.dayIndex != 1 || table.entryCount < 2) return -1;
-    const int h = tLastFound;
+    // lastFound is only a hint, which conversions in several threads may read and set at once:
+    // relaxed atomic accesses, plain loads and stores on x86-64.
+    const int h = __atomic_load_n(&lastFoundOf(table), __ATOMIC_RELAXED);
     if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
         (h + 1 == table.entryCount || day < table.entryDay[h + 1]))
         return h;
@@ -122,7 +133,7 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
         count -= half;
     }
     const int entry = static_cast<int>(base - first) + (*base <= day ? 0 : -1);
-    if (entry >= 0) tLastFound = entry;
+    if (entry >= 0) __atomic_store_n(&lastFoundOf(table), entry, __ATOMIC_RELAXED);
     return entry;
 }
 

@@ -27,6 +27,7 @@ struct LeapTable {
     // GPS time less UTC in days under entry i, as gpsToUtc takes it off a GPS-scale Julian date;
     // worked out with dayIndex for every entry.
     Extended gpsMinusUtcDays[kLeapTableCapacity];
+    int lastFound; // entry that lastEntryOfDay found last, where its next search starts
 };
 
 // The one table of the run, all zero at start.
