@@ -7,12 +7,13 @@
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
 #                          test), python3-pandas, python3-dask and python3-distributed (its
-#                          DataFrames and its test on a cluster of worker processes); when run as root also lintian, and emscripten, chromium and
-#                          nodejs for the web page and its browser test (without them those tests
-#                          are skipped);
+#                          DataFrames and its test on a cluster of worker processes); when run
+#                          as root also lintian, and emscripten, chromium and nodejs for the web
+#                          page and its browser test (without them those tests are skipped);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
-#                          (libFuzzer), valgrind; and for the aarch64 cross build of .ci/run
-#                          g++-aarch64-linux-gnu and qemu-user.
+#                          (libFuzzer), valgrind; for the aarch64 cross build of .ci/run
+#                          g++-aarch64-linux-gnu and qemu-user; and for its Windows job
+#                          (ci/windows.sh) g++-mingw-w64-x86-64-posix, wine64 and wine.
 # As root it installs what is missing with apt-get; otherwise it stops with one line naming the
 # Debian packages to install. It installs nothing when nothing is missing.
 set -euo pipefail
@@ -73,6 +74,10 @@ if $ci; then
   # The aarch64 cross build of .ci/run and its tests under qemu (GoogleTest from libgtest-dev's sources).
   have aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
   have qemu-aarch64 || need+=(qemu-user)
+  # The Windows cross build of ci/windows.sh and its tests under wine.
+  have x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix)
+  have_file /usr/lib/wine/wine64 || need+=(wine64)
+  have wine || need+=(wine)
 else
   have lintian || optional+=(lintian)
 fi

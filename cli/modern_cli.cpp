@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/converter_cli.h"
 #include "notations/decimal_text.h"
@@ -20,6 +19,7 @@
 #include "cli/result_writer.h"
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
+#include "timelib/platform.h"
 
 #ifndef TIMECONV_VERSION
 #define TIMECONV_VERSION "unknown"
@@ -529,7 +529,7 @@ bool isNumber(const char* a)
 bool fileOption(const Notation& notation, const char* value, Options&, Run* inputs)
 {
     if (inputs == nullptr) return true;
-    const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(value, timelib::platform::kReadOnly);
     struct stat st {};
     if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
         const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
@@ -751,7 +751,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         return finishOutput(program, 0);
     }
     Run run(notation, options);
-    if (inputCount == 0 && notation.from == InputNotation::any && isatty(STDIN_FILENO)) {
+    if (inputCount == 0 && notation.from == InputNotation::any && timelib::platform::isTerminal(STDIN_FILENO)) {
         // No dialogue here: at a terminal, the time of the system clock.
         run.now();
     } else if (inputCount == 0) {

@@ -137,6 +137,11 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "weekconv: line 5: \"2450/x\" has no number where the seconds should be\n"
          "weekconv: line 6: \"" + std::string(64, '7') + "...\" is longer than 256 characters\n",
          2},
+        // Bytes as they come, on every system: Ctrl-Z (0x1A) is a character of its line, not the end
+        // of the input, and a CR LF line end is a line end (Windows' text mode would stop at 0x1A).
+        {"Ctrl-Z and CR LF in a batch", &kWeekconv, {"--format=csv", "-"}, "2450/286218\r\n\x1a\n2450/286218\r\n", "",
+         kHeader + row2026("2450/286218") + row2026("2450/286218"),
+         "weekconv: line 2: \"\\x1a\" has no number where the week should be\n", 2},
         {"a file names itself", &kDoyconv, {"--format=csv", "--file", "list.txt", "--file", "none.txt", "2026:357:07:30:00"},
          "", "2026:357:07:30\n2026:357:07:30:00\n\"\\\x01\n",
          kHeader + row2026("2026:357:07:30:00") + row2026("2026:357:07:30:00"),
@@ -174,8 +179,10 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "inserted second)\n",
          2},
         {"a file's name stays on one line", &kDateconv, {"--file", "no\nsuch", "--file=tab\there"}, "", "", "",
-         "dateconv: no\\x0asuch: No such file or directory\n"
-         "dateconv: tab\\x09here: No such file or directory\n",
+         // Windows refuses control characters in file names as an invalid argument (EINVAL).
+         onWindows() ? "dateconv: no\\x0asuch: Invalid argument\ndateconv: tab\\x09here: Invalid argument\n"
+                     : "dateconv: no\\x0asuch: No such file or directory\n"
+                       "dateconv: tab\\x09here: No such file or directory\n",
          2},
         {"a date alone then a bad time", &kDateconv, {"--format=csv", "2026/12/23", "7.30"}, "", "", kHeader,
          "dateconv: arguments 2-3: \"2026/12/23 7.30\" needs \":\" after the hour\n", 2},
