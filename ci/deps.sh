@@ -10,6 +10,8 @@
 #                          DataFrames and its test on a cluster of worker processes); when run
 #                          as root also lintian, and emscripten, chromium and nodejs for the web
 #                          page and its browser test (without them those tests are skipped);
+#   bash ci/deps.sh --bench  also python3-astropy, which bench/table.sh compares with (no test
+#                          needs it; python3-pandas, which it uses too, the tests need anyway);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind; for the aarch64 cross build of .ci/run
 #                          g++-aarch64-linux-gnu and qemu-user; and for its Windows job
@@ -19,11 +21,13 @@
 set -euo pipefail
 
 ci=false
+bench=false
 case "${1:-}" in
   --ci) ci=true ;;
+  --bench) bench=true ;;
   "") ;;
   *)
-    echo "deps.sh: unknown option '$1' (usage: ci/deps.sh [--ci])" >&2
+    echo "deps.sh: unknown option '$1' (usage: ci/deps.sh [--ci | --bench])" >&2
     exit 2
     ;;
 esac
@@ -66,6 +70,9 @@ have_module ensurepip || need+=(python3-venv)
 have_module pandas || need+=(python3-pandas)
 have_module dask.dataframe || need+=(python3-dask)
 have_module distributed || need+=(python3-distributed)
+if $bench; then
+  have_module astropy || need+=(python3-astropy)
+fi
 if $ci; then
   have lintian || need+=(lintian)
   have clang++ || need+=(clang)
