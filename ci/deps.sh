@@ -6,12 +6,14 @@
 #                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
-#                          test); when run as root also lintian, and emscripten, chromium and
-#                          nodejs for the web page and its browser test (without them those tests
-#                          are skipped), and locales with de_DE.UTF-8 generated for the test under
-#                          a comma-decimal locale (skipped without);
-#   bash ci/deps.sh --bench  also python3-pandas and python3-astropy, which bench/table.sh
-#                          compares with (no test needs them);
+#                          test), python3-pandas, python3-dask and python3-distributed (its
+#                          DataFrames and its test on a cluster of worker processes); when run
+#                          as root also lintian, and emscripten, chromium and nodejs for the web
+#                          page and its browser test (without them those tests are skipped), and
+#                          locales with de_DE.UTF-8 generated for the test under a comma-decimal
+#                          locale (skipped without);
+#   bash ci/deps.sh --bench  also python3-astropy, which bench/table.sh compares with (no test
+#                          needs it; python3-pandas, which it uses too, the tests need anyway);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind; for the aarch64 cross build of .ci/run
 #                          g++-aarch64-linux-gnu and qemu-user; and for its Windows job
@@ -67,8 +69,10 @@ have_module erfa || need+=(python3-erfa)
 have_module setuptools || need+=(python3-setuptools)
 have_module wheel || need+=(python3-wheel)
 have_module ensurepip || need+=(python3-venv)
+have_module pandas || need+=(python3-pandas)
+have_module dask.dataframe || need+=(python3-dask)
+have_module distributed || need+=(python3-distributed)
 if $bench; then
-  have_module pandas || need+=(python3-pandas)
   have_module astropy || need+=(python3-astropy)
 fi
 if $ci; then

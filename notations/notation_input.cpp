@@ -344,16 +344,60 @@ bool isWholeNumber(const char* begin, const char* end)
     return true;
 }
 
+namespace {
+
+// The form most text is in, "YYYY-MM-DDTHH:MM:SS", a point and 1 to 13 digits or none, then "Z" or
+// nothing, read in one pass: the fields the general scan gives such a text (the second the correctly
+// rounded double of its decimal, one exact division as Scan::shortDecimal does it). false for every
+// other text, which the general scan then reads; the checks after the scan are the same for both.
+bool readPlainIso(const char* begin, const char* end, int& year, int& month, int& day, int& hour, int& minute,
+                  double& second)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    static constexpr unsigned char kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    if (end - begin < 19) return false;
+    const auto digit = [begin](int i) { return static_cast<unsigned>(static_cast<unsigned char>(begin[i]) - '0'); };
+    for (const unsigned char i : kDigits) {
+        if (digit(i) > 9) return false;
+    }
+    if (begin[4] != '-' || begin[7] != '-' || (begin[10] != 'T' && begin[10] != 't') || begin[13] != ':' ||
+        begin[16] != ':')
+        return false;
+    const char* q = begin + 19;
+    std::uint64_t m = digit(17) * 10 + digit(18);
+    int fraction = 0;
+    if (q != end && *q == '.') {
+        for (++q; q != end && isDigit(*q) && fraction < 13; ++q, ++fraction)
+            m = m * 10 + static_cast<unsigned>(*q - '0');
+        if (fraction == 0) return false;
+    }
+    if (q != end && (*q == 'Z' || *q == 'z')) ++q;
+    if (q != end) return false;
+    year = static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+    month = static_cast<int>(digit(5) * 10 + digit(6));
+    day = static_cast<int>(digit(8) * 10 + digit(9));
+    hour = static_cast<int>(digit(11) * 10 + digit(12));
+    minute = static_cast<int>(digit(14) * 10 + digit(15));
+    second = static_cast<double>(m) / kPow10[fraction];
+    return true;
+}
+
+} // namespace
+
 bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
     Scan s(begin, end, why);
-    int year, month, day, hour, minute, offset;
+    int year, month, day, hour, minute, offset = 0;
     double second = 0;
-    bool iso, seconds;
-    if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) || (seconds && !s.seconds(second, kSecond)))
-        return false;
-    const char* zone = s.p;
-    if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute)) return false;
+    if (!readPlainIso(begin, end, year, month, day, hour, minute, second)) {
+        bool iso, seconds;
+        if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||
+            (seconds && !s.seconds(second, kSecond)))
+            return false;
+        const char* zone = s.p;
+        if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute))
+            return false;
+    }
     if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, second, kSecond, offset)))
         return false;
     // The local time of an offset is the UTC label offset minutes earlier; the label's minutes carry

@@ -98,6 +98,20 @@ inline int lastEntryAt(LeapTable& table, double jd)
     return countNotAfter(table.entryJd, table.entryCount, jd) - 1;
 }
 
+// Where lastEntryOfDay's next search starts. A build for conversions in several threads at once
+// (TIMELIB_HINT_PER_THREAD: the Python module's) keeps it per thread, so that the threads do not
+// take its cache line from each other at every look-up; the programs keep it in the table, as a
+// thread-local variable would cost each run the start-up of thread-local storage.
+#if defined(TIMELIB_HINT_PER_THREAD)
+inline int& lastFoundOf(LeapTable&)
+{
+    static thread_local int hint = 0;
+    return hint;
+}
+#else
+inline int& lastFoundOf(LeapTable& table) { return table.lastFound; }
+#endif
+
 // For a table in date order whose entries all start at 0h: the last entry whose day number is not
 // after day, which is the entry lastEntryNotAfter finds for any Julian date within that day (from its
 // 0h to just before the next); -1 when the table is not such a table or no entry is that early.
@@ -107,7 +121,7 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
     if (table.dayIndex != 1 || table.entryCount < 2) return -1;
     // lastFound is only a hint, which conversions in several threads may read and set at once:
     // relaxed atomic accesses, plain loads and stores on x86-64.
-    const int h = __atomic_load_n(&table.lastFound, __ATOMIC_RELAXED);
+    const int h = __atomic_load_n(&lastFoundOf(table), __ATOMIC_RELAXED);
     if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
         (h + 1 == table.entryCount || day < table.entryDay[h + 1]))
         return h;
@@ -119,7 +133,7 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
         count -= half;
     }
     const int entry = static_cast<int>(base - first) + (*base <= day ? 0 : -1);
-    if (entry >= 0) __atomic_store_n(&table.lastFound, entry, __ATOMIC_RELAXED);
+    if (entry >= 0) __atomic_store_n(&lastFoundOf(table), entry, __ATOMIC_RELAXED);
     return entry;
 }
 

@@ -8,6 +8,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -15,10 +18,13 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -140,11 +146,23 @@ bool finiteOf(double v, const notations::Field& field, notations::Refusal& why)
 
 bool inRange(bool converted, notations::Refusal& why) { return converted || refuse(why, notations::Fault::outOfRange); }
 
-// A flat array argument as it comes from the Python half: int64, float64 or text.
+// One text element where it lies, without a copy: code units of 1, 2 or 4 bytes (a str's own
+// storage or numpy's UCS-4), or bytes taken as they are (numpy's 'S', a bytes object).
+struct TextRef {
+    const void* data = nullptr;
+    std::size_t length = 0; // code units
+    enum class Units : unsigned char { bytes, ucs1, ucs2, ucs4 } units = Units::bytes;
+};
+
+// A flat array argument as it comes from the Python half: int64, float64, fixed-width text ('U' or
+// 'S'), or an object array of str and bytes, whose elements are looked up once while the GIL is
+// held (the Python half passes a copy of the array, which keeps each object alive).
 struct Column {
     const char* data = nullptr;
     std::size_t itemsize = 0;
-    bool unicode = false; // text: UCS-4 ('U') rather than bytes ('S')
+    bool unicode = false;          // fixed-width text: UCS-4 ('U') rather than bytes ('S')
+    std::vector<TextRef> objects;  // an object array's texts, else empty
+    bool isObjects = false;
     std::int64_t integer(std::size_t i) const
     {
         std::int64_t v;
@@ -157,7 +175,61 @@ struct Column {
         std::memcpy(&v, data + i * itemsize, sizeof v);
         return v;
     }
+    TextRef text(std::size_t i) const
+    {
+        if (isObjects) return objects[i];
+        const char* item = data + i * itemsize;
+        TextRef t;
+        t.data = item;
+        if (unicode) {
+            std::size_t chars = itemsize / 4;
+            while (chars > 0) {
+                std::uint32_t last;
+                std::memcpy(&last, item + 4 * (chars - 1), 4);
+                if (last != 0) break;
+                --chars;
+            }
+            t.length = chars;
+            t.units = TextRef::Units::ucs4;
+        } else {
+            std::size_t bytes = itemsize;
+            while (bytes > 0 && item[bytes - 1] == '\0')
+                --bytes;
+            t.length = bytes;
+        }
+        return t;
+    }
 };
+
+// The texts of an object array of str and bytes, with the GIL held; bad: the first element that is
+// neither (or -1), where the looking up stops.
+std::vector<TextRef> objectTexts(const char* data, std::size_t count, long long& bad)
+{
+    std::vector<TextRef> texts(count);
+    bad = -1;
+    for (std::size_t i = 0; i < count; ++i) {
+        PyObject* o;
+        std::memcpy(&o, data + i * sizeof o, sizeof o);
+        TextRef& t = texts[i];
+        if (o != nullptr && PyUnicode_Check(o) && PyUnicode_READY(o) == 0) {
+            t.data = PyUnicode_DATA(o);
+            t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
+            const int kind = PyUnicode_KIND(o);
+            t.units = kind == PyUnicode_1BYTE_KIND   ? TextRef::Units::ucs1
+                      : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2
+                                                     : TextRef::Units::ucs4;
+        } else if (o != nullptr && PyBytes_Check(o)) {
+            t.data = PyBytes_AS_STRING(o);
+            t.length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
+        } else {
+            PyErr_Clear();
+            bad = static_cast<long long>(i);
+            texts.resize(i);
+            break;
+        }
+    }
+    return texts;
+}
 
 constexpr std::size_t kMaxText = notations::kMaxInputLength;
 
@@ -171,73 +243,102 @@ struct Text {
     bool tooLong;
 };
 
-bool isBlankUnit(std::uint32_t u) { return u == ' ' || u == '\t'; }
-
-// The UTF-8 of one UCS-4 character at to; its length.
-std::size_t utf8Of(std::uint32_t u, char* to)
+// Code points as UTF-8 into out, until more than kMaxText bytes are written.
+template <class Unit>
+std::size_t utf8Of(const Unit* units, std::size_t chars, char* out)
 {
-    if (u < 0x80) {
-        to[0] = static_cast<char>(u);
-        return 1;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < chars && n < kMaxText + 1; ++k) {
+        const std::uint32_t u = units[k];
+        if (u < 0x80) {
+            out[n++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            out[n++] = static_cast<char>(0xC0 | (u >> 6));
+            out[n++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            out[n++] = static_cast<char>(0xE0 | (u >> 12));
+            out[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out[n++] = static_cast<char>(0xF0 | ((u >> 18) & 0x07));
+            out[n++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out[n++] = static_cast<char>(0x80 | (u & 0x3F));
+        }
     }
-    if (u < 0x800) {
-        to[0] = static_cast<char>(0xC0 | (u >> 6));
-        to[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return 2;
-    }
-    if (u < 0x10000) {
-        to[0] = static_cast<char>(0xE0 | (u >> 12));
-        to[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        to[2] = static_cast<char>(0x80 | (u & 0x3F));
-        return 3;
-    }
-    to[0] = static_cast<char>(0xF0 | ((u >> 18) & 0x07));
-    to[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    to[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    to[3] = static_cast<char>(0x80 | (u & 0x3F));
-    return 4;
+    return n;
 }
 
-void unicodeTextOf(const char* item, std::size_t chars, Text& t)
+bool isBlankUnit(std::uint32_t u) { return u == ' ' || u == '\t'; }
+
+// [b, e) of the units that unit(k) gives, the blanks around them dropped.
+template <class Unit>
+void dropBlanks(const Unit& unit, std::size_t& b, std::size_t& e)
 {
-    const auto unit = [item](std::size_t k) {
-        std::uint32_t u;
-        std::memcpy(&u, item + 4 * k, 4);
-        return u;
-    };
-    while (chars > 0 && unit(chars - 1) == 0)
-        --chars;
-    std::size_t b = 0, e = chars;
     while (b != e && isBlankUnit(unit(b)))
         ++b;
     while (e != b && isBlankUnit(unit(e - 1)))
         --e;
-    std::size_t n = 0;
-    for (std::size_t k = b; k < e && n <= kMaxText; ++k)
-        n += utf8Of(unit(k), t.bytes + n);
-    t.tooLong = n > kMaxText;
-    t.size = t.tooLong ? kMaxText : n;
 }
 
-void bytesTextOf(const char* item, std::size_t bytes, Text& t)
+// numpy's UCS-4 (which need not be aligned to 4 bytes: each unit read with memcpy) from b to e as
+// UTF-8: ASCII, as most text is, narrowed in one pass; from the first other character on, UTF-8.
+std::size_t ucs4Text(const char* p, std::size_t b, std::size_t e, char* out)
 {
-    while (bytes > 0 && item[bytes - 1] == '\0')
-        --bytes;
-    const char* b = item;
-    const char* e = item + bytes;
-    t.tooLong = !notations::inputOfText(b, e);
-    t.size = t.tooLong ? kMaxText : static_cast<std::size_t>(e - b);
-    std::memcpy(t.bytes, b, t.size);
+    const std::size_t take = e - b < kMaxText + 1 ? e - b : kMaxText + 1;
+    std::uint32_t wider = 0;
+    for (std::size_t k = 0; k < take; ++k) {
+        std::uint32_t u;
+        std::memcpy(&u, p + 4 * (b + k), 4);
+        wider |= u;
+        out[k] = static_cast<char>(u);
+    }
+    if (wider < 0x80) return take;
+    std::uint32_t units[kMaxText + 1];
+    std::memcpy(units, p + 4 * b, 4 * take);
+    return utf8Of(units, take, out);
 }
 
 void textOf(const Column& c, std::size_t i, Text& t)
 {
-    const char* item = c.data + i * c.itemsize;
-    if (c.unicode) {
-        unicodeTextOf(item, c.itemsize / 4, t);
-    } else {
-        bytesTextOf(item, c.itemsize, t);
+    const TextRef r = c.text(i);
+    std::size_t b = 0, e = r.length, n = 0;
+    switch (r.units) {
+    case TextRef::Units::bytes: {
+        const char* pb = static_cast<const char*>(r.data);
+        const char* pe = pb + r.length;
+        notations::inputOfText(pb, pe); // the blanks around dropped; the length judged below
+        n = static_cast<std::size_t>(pe - pb) < kMaxText + 1 ? static_cast<std::size_t>(pe - pb) : kMaxText + 1;
+        std::memcpy(t.bytes, pb, n);
+        break;
     }
+    case TextRef::Units::ucs1: {
+        const auto* u = static_cast<const std::uint8_t*>(r.data);
+        dropBlanks([u](std::size_t k) { return u[k]; }, b, e);
+        n = utf8Of(u + b, e - b, t.bytes);
+        break;
+    }
+    case TextRef::Units::ucs2: {
+        const auto* u = static_cast<const std::uint16_t*>(r.data);
+        dropBlanks([u](std::size_t k) { return u[k]; }, b, e);
+        n = utf8Of(u + b, e - b, t.bytes);
+        break;
+    }
+    case TextRef::Units::ucs4: {
+        const char* p = static_cast<const char*>(r.data);
+        dropBlanks(
+            [p](std::size_t k) {
+                std::uint32_t u;
+                std::memcpy(&u, p + 4 * k, 4);
+                return u;
+            },
+            b, e);
+        n = ucs4Text(p, b, e, t.bytes);
+        break;
+    }
+    }
+    t.tooLong = n > kMaxText;
+    t.size = t.tooLong ? kMaxText : n;
 }
 
 // Numbers written as the command line reads them, so that they go through its reader, its checks
@@ -266,7 +367,11 @@ struct Slot {
     std::size_t offset; // in the record
     std::size_t width;  // characters, for text
     FieldKind kind;
+    bool datetime64;    // the module's own field, the UTC instant as numpy's datetime64[ns]
 };
+
+// The index the Python half gives the datetime64 field, after the command line's fields.
+constexpr std::size_t kDatetime64Field = notations::kFieldCount;
 
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
@@ -313,28 +418,53 @@ void putText(char* to, std::size_t width, const char* s, std::size_t n, std::siz
 
 struct Job {
     std::vector<Slot> slots;
-    std::vector<std::size_t> needed; // per slot: the longest text seen
     char* out = nullptr;
     std::size_t itemsize = 0;
     long validOffset = -1;
     bool coerce = false;
 };
 
-// Writes the fields of one conversion. One a conversion: the formatter keeps a text between records.
+// Why an element has no datetime64[ns] (not a fault of its text, so not among the readers' reasons).
+constexpr const char* kInsertedSecond =
+    "is inside an inserted second, which datetime64 cannot name (errors=\"coerce\" gives NaT)";
+constexpr const char* kBeyondDatetime64 =
+    "lies beyond datetime64[ns], 1677-09-21 to 2262-04-11 (errors=\"coerce\" gives NaT)";
+
+// The UTC instant in nanoseconds since 1970 as datetime64[ns] counts it (no inserted seconds), or
+// why it has none: inside an inserted second, which it cannot name, and beyond its range.
+const char* datetime64Of(const timelib::Notations& n, std::int64_t& ns)
+{
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max() / 1000000;
+    if (n.utc.secondMs >= 60000) return kInsertedSecond;
+    if (n.unixMs > kLimit || n.unixMs < -kLimit) return kBeyondDatetime64;
+    ns = n.unixMs * 1000000;
+    return nullptr;
+}
+
+// Writes the fields of one conversion. One to a thread: the formatter keeps a text between records.
 class RecordWriter {
 public:
-    explicit RecordWriter(Job& job) : job_(job) {}
+    RecordWriter(const Job& job, std::vector<std::size_t>& needed) : job_(job), needed_(needed) {}
 
-    void write(std::size_t i, const timelib::Notations& n, std::string_view input)
+    // Why the record has no datetime64, when the conversion raises for it (coerced: NaT in it), or
+    // nullptr.
+    const char* write(std::size_t i, const timelib::Notations& n, std::string_view input)
     {
         char* rec = job_.out + i * job_.itemsize;
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
+            if (slot.datetime64) {
+                std::int64_t ns = std::numeric_limits<std::int64_t>::min(); // NaT
+                const char* none = datetime64Of(n, ns);
+                if (none != nullptr && !job_.coerce) return none;
+                std::memcpy(to, &ns, sizeof ns);
+                continue;
+            }
             if (slot.kind == FieldKind::text) {
                 char text[notations::kMaxInputLength + notations::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
-                putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s],
+                putText(to, slot.width, text, static_cast<std::size_t>(end - text), needed_[s],
                         slot.field == FieldId::input);
                 continue;
             }
@@ -348,19 +478,20 @@ public:
             }
         }
         if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+        return nullptr;
     }
 
-    // An element refused: NaN, the least int64 and empty texts (the input as given).
+    // An element refused: NaN, the least int64 (NaT) and empty texts (the input as given).
     void writeInvalid(std::size_t i, std::string_view input)
     {
         char* rec = job_.out + i * job_.itemsize;
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
-            if (slot.kind == FieldKind::text) {
+            if (slot.kind == FieldKind::text && !slot.datetime64) {
                 const std::string_view shown = slot.field == FieldId::input ? input : std::string_view();
-                putText(to, slot.width, shown.data(), shown.size(), job_.needed[s], true);
-            } else if (slot.kind == FieldKind::integer) {
+                putText(to, slot.width, shown.data(), shown.size(), needed_[s], true);
+            } else if (slot.kind == FieldKind::integer || slot.datetime64) {
                 const std::int64_t v = std::numeric_limits<std::int64_t>::min();
                 std::memcpy(to, &v, sizeof v);
             } else {
@@ -384,7 +515,8 @@ private:
         return std::strtod(text, nullptr);
     }
 
-    Job& job_;
+    const Job& job_;
+    std::vector<std::size_t>& needed_; // per slot: the longest text seen
     notations::FieldFormatter formatter_;
 };
 
@@ -394,41 +526,104 @@ struct Outcome {
     std::vector<std::size_t> needed;
 };
 
-// Converts elements 0 .. count-1, each read by read(i, notations, why, input), which gives false
-// and why for a refused element (why without a fault: an input too long), and sets input to the
-// text of the input field.
-template <class Read>
-Outcome run(Job& job, std::size_t count, Read read)
-{
-    Outcome outcome;
+// A share of the elements, converted by one thread.
+struct Part {
+    std::size_t begin = 0, end = 0;
+    long long bad = -1; // its first refused element
     notations::Refusal why;
+    std::vector<std::size_t> needed;
+};
+
+// A reader refuses with why.fault none for a reason of the module's own (why.expected), or, without
+// one, an input too long.
+std::string reasonOf(const notations::Refusal& why)
+{
+    if (why.fault != notations::Fault::none) {
+        char reason[160];
+        return notations::describe(why, reason, sizeof reason);
+    }
+    return why.expected != nullptr ? why.expected : notations::kTooLongReason;
+}
+
+// Converts the elements of part, each read by read(i, notations, why, input), which gives false and
+// why for a refused element, and sets input to the text of the input field. Stops at the first
+// refused element unless coerced, and once an earlier part has found one (firstBad).
+template <class Read>
+void runPart(const Job& job, Part& part, Read read, std::atomic<long long>& firstBad)
+{
+    RecordWriter writer(job, part.needed);
+    for (std::size_t i = part.begin; i < part.end; ++i) {
+        if (i % 4096 == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin)) return;
+        timelib::Notations n;
+        notations::Refusal why;
+        std::string_view input;
+        bool ok = read(i, n, why, input);
+        if (ok) {
+            why.expected = writer.write(i, n, input);
+            ok = why.expected == nullptr;
+        } else if (job.coerce) {
+            writer.writeInvalid(i, input);
+            continue;
+        }
+        if (ok) continue;
+        part.bad = static_cast<long long>(i);
+        part.why = why;
+        long long seen = firstBad.load();
+        while (part.bad < seen && !firstBad.compare_exchange_weak(seen, part.bad)) {
+        }
+        return;
+    }
+}
+
+// Fewer elements than this a thread are converted by fewer threads: starting one costs more.
+constexpr std::size_t kLeastPerThread = 16384;
+
+// Converts elements 0 .. count-1 in threads parts (the calling one among them) of consecutive
+// elements, each with its own copy of read; the results are those of one thread, the refused
+// element reported the first of all.
+template <class Read>
+Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t threads)
+{
+    const std::size_t most = count / kLeastPerThread > 1 ? count / kLeastPerThread : 1;
+    const std::size_t n = threads < 1 ? 1 : threads < most ? threads : most;
+    std::vector<Part> parts(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        parts[k].begin = count * k / n;
+        parts[k].end = count * (k + 1) / n;
+        parts[k].needed.assign(job.slots.size(), 0);
+    }
+    std::atomic<long long> firstBad{std::numeric_limits<long long>::max()};
     {
         py::gil_scoped_release unlocked;
         std::shared_lock<std::shared_mutex> shared(gTableLock);
-        RecordWriter writer(job);
-        for (std::size_t i = 0; i < count; ++i) {
-            timelib::Notations n;
-            why = notations::Refusal{};
-            std::string_view input;
-            if (read(i, n, why, input)) {
-                writer.write(i, n, input);
-            } else if (job.coerce) {
-                writer.writeInvalid(i, input);
-            } else {
-                outcome.bad = static_cast<long long>(i);
-                break;
-            }
+        std::vector<std::thread> helpers;
+        std::size_t started = 1;
+        try {
+            for (; started < n; ++started)
+                helpers.emplace_back(runPart<Read>, std::cref(job), std::ref(parts[started]), read, std::ref(firstBad));
+        } catch (const std::system_error&) {
+            // No more threads to be had: the calling thread converts the rest.
         }
+        runPart(job, parts[0], read, firstBad);
+        for (std::size_t k = started; k < n; ++k)
+            runPart(job, parts[k], read, firstBad);
+        for (std::thread& t : helpers)
+            t.join();
     }
-    if (outcome.bad >= 0) {
-        char reason[160];
-        outcome.reason = why.fault == notations::Fault::none ? notations::kTooLongReason
-                                                       : notations::describe(why, reason, sizeof reason);
+    Outcome outcome;
+    outcome.needed.assign(job.slots.size(), 0);
+    for (const Part& p : parts) {
+        if (outcome.bad < 0 && p.bad >= 0) {
+            outcome.bad = p.bad;
+            outcome.reason = reasonOf(p.why);
+        }
+        for (std::size_t s = 0; s < p.needed.size(); ++s)
+            outcome.needed[s] = std::max(outcome.needed[s], p.needed[s]);
     }
-    outcome.needed = job.needed;
     return outcome;
 }
 
+// A flat contiguous argument; an object array's texts are looked up here, with the GIL.
 Column columnOf(const py::buffer& b)
 {
     const py::buffer_info info = b.request();
@@ -438,7 +633,30 @@ Column columnOf(const py::buffer& b)
     c.data = static_cast<const char*>(info.ptr);
     c.itemsize = static_cast<std::size_t>(info.itemsize);
     c.unicode = !info.format.empty() && info.format.back() == 'w';
+    if (info.format == "O") {
+        long long bad;
+        c.objects = objectTexts(c.data, static_cast<std::size_t>(info.shape[0]), bad);
+        c.isObjects = true;
+        if (bad >= 0) throw py::type_error("internal: an element is neither str nor bytes");
+    }
     return c;
+}
+
+// text_objects(array): for an object array, (the longest text in characters, the first element
+// that is neither str nor bytes or -1), so that the Python half can size the input field and
+// refuse the wrong type before converting. str and bytes may be mixed: each is read as its text.
+py::tuple textObjects(const py::buffer& b)
+{
+    const py::buffer_info info = b.request();
+    if (info.ndim != 1 || info.format != "O" || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
+        throw py::value_error("internal: a flat contiguous object array was expected");
+    long long bad;
+    const std::vector<TextRef> texts =
+        objectTexts(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.shape[0]), bad);
+    std::size_t widest = 0;
+    for (const TextRef& t : texts)
+        widest = std::max(widest, t.length);
+    return py::make_tuple(widest, bad);
 }
 
 // The options the command line reads with under --from name (or "any"), --near date and --carry.
@@ -469,81 +687,202 @@ bool clockNow(timelib::Notations& n, notations::Refusal& why)
     return inRange(timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, n), why);
 }
 
-// convert(source, notation, args, out, layout, valid_offset, coerce)
+// A numpy datetime64 count as the decimal POSIX seconds it stands for, written exactly in 64-bit
+// integers: the count times multiplier is a number of units of 10^-digits s (multiplier without a
+// factor 10 when digits > 0, so that the rest of a second times it fits: every unit numpy has
+// but steps of 19 or more attoseconds and the like, refused as beyond the range here). NaT and counts
+// far beyond the supported range are refused. Returns the end of the text.
+constexpr const char* kNaT = "is NaT, which names no instant";
+
+bool datetime64Text(std::int64_t count, std::uint64_t multiplier, int digits, char* text, char*& end,
+                    notations::Refusal& why)
+{
+    if (count == std::numeric_limits<std::int64_t>::min()) {
+        why.expected = kNaT;
+        return false;
+    }
+    std::uint64_t scale = 1;
+    for (int k = 0; k < digits; ++k)
+        scale *= 10;
+    const std::uint64_t magnitude = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    // count * multiplier = (a * scale + b) * multiplier: whole seconds a * multiplier + b * multiplier / scale.
+    const std::uint64_t a = magnitude / scale, b = magnitude % scale;
+    constexpr std::uint64_t kMostSeconds = std::numeric_limits<std::int64_t>::max() / 4; // far beyond the range
+    if (a > kMostSeconds / multiplier || multiplier > std::numeric_limits<std::uint64_t>::max() / scale)
+        return refuse(why, notations::Fault::outOfRange);
+    const std::uint64_t part = b * multiplier;
+    const std::uint64_t whole = a * multiplier + part / scale;
+    std::uint64_t rest = part % scale;
+    char* p = text;
+    if (count < 0) *p++ = '-';
+    p = std::to_chars(p, p + 24, whole).ptr;
+    if (digits > 0) {
+        *p++ = '.';
+        for (int k = digits - 1; k >= 0; --k) {
+            p[k] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        p += digits;
+    }
+    end = p;
+    return true;
+}
+
+// The parts of a conversion that each source shares: the records, the options, the threads.
+struct Request {
+    Job job;
+    std::size_t count = 0;
+    std::vector<Column> columns;
+    std::optional<std::string> near;
+    bool carry = false;
+    std::size_t threads = 1;
+
+    void need(std::size_t n) const
+    {
+        if (columns.size() != n) throw py::value_error("internal: wrong number of arguments");
+    }
+};
+
+// WEEK/SECONDS as the command line reads it: a 32-bit week and the seconds as they are.
+Outcome convertGps(const Request& r)
+{
+    r.need(2);
+    const std::vector<Column>& c = r.columns;
+    return run(r.job, r.count, [&c](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
+        int week;
+        const double seconds = c[1].real(i);
+        return int32Of(c[0].integer(i), week, kWeek, why) && finiteOf(seconds, kSeconds, why) &&
+               inRange(timelib::notationsFromGps(week, seconds, n), why);
+    }, r.threads);
+}
+
+// Numbers written as the notation's text, "NAME PATTERN" (e.g. "gal i/f"), and read by its reader.
+Outcome convertNumbers(const Request& r, const std::string& notation)
+{
+    const std::size_t blank = notation.find(' ');
+    const std::string name = notation.substr(0, blank), pattern = notation.substr(blank + 1);
+    std::size_t columns = 0;
+    for (const char k : pattern)
+        columns += k == 'i' || k == 'f';
+    r.need(columns);
+    notations::ReadOptions options = readOptions(name, r.near, r.carry);
+    options.prefixes = false;
+    const std::vector<Column>& c = r.columns;
+    return run(r.job, r.count,
+               [&c, &pattern, options, text = std::array<char, 32 * 8>()](
+                   std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) mutable {
+                   char* end = patternText(text.data(), text.data() + text.size(), pattern, c, i);
+                   return notations::readInput(options, text.data(), end, n, why);
+               },
+               r.threads);
+}
+
+// numpy datetime64 counts, "MULTIPLIER DIGITS" (see datetime64Text), read as the unix notation reads
+// their exact decimal.
+Outcome convertDatetime64(const Request& r, const std::string& notation)
+{
+    r.need(1);
+    const std::size_t blank = notation.find(' ');
+    std::uint64_t multiplier = std::stoull(notation.substr(0, blank));
+    int digits = std::stoi(notation.substr(blank + 1));
+    if (multiplier < 1 || digits < 0 || digits > 18) throw py::value_error("internal: no such unit");
+    for (; digits > 0 && multiplier % 10 == 0; --digits)
+        multiplier /= 10; // 10 ms: 1 cs
+    notations::ReadOptions options = readOptions("unix", std::nullopt, false);
+    options.prefixes = false;
+    const Column& c = r.columns[0];
+    return run(r.job, r.count,
+               [&c, multiplier, digits, options, text = std::array<char, 64>()](
+                   std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) mutable {
+                   char* end = nullptr;
+                   return datetime64Text(c.integer(i), multiplier, digits, text.data(), end, why) &&
+                          notations::readInput(options, text.data(), end, n, why);
+               },
+               r.threads);
+}
+
+// Text read as the notation named ("any": by its form), blanks around it dropped, "now" the clock.
+Outcome convertText(const Request& r, const std::string& notation)
+{
+    r.need(1);
+    notations::ReadOptions options = readOptions(notation, r.near, r.carry);
+    options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
+    const Column& c = r.columns[0];
+    return run(r.job, r.count,
+               [&c, options, t = Text()](std::size_t i, timelib::Notations& n, notations::Refusal& why,
+                                         std::string_view& input) mutable {
+                   textOf(c, i, t);
+                   input = std::string_view(t.bytes, t.size);
+                   if (t.tooLong) return false; // why has no fault: too long
+                   if (input == "now") return clockNow(n, why);
+                   return notations::readInput(options, t.bytes, t.bytes + t.size, n, why);
+               },
+               r.threads);
+}
+
+// The records of a conversion: out and the layout of its fields.
+Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
+          long validOffset, bool coerce)
+{
+    Job job;
+    job.out = static_cast<char*>(o.ptr);
+    job.itemsize = static_cast<std::size_t>(o.itemsize);
+    for (const auto& [field, offset, width] : layout) {
+        if (field == kDatetime64Field) {
+            job.slots.push_back({FieldId::input, offset, 0, FieldKind::integer, true});
+            continue;
+        }
+        if (field >= notations::kFieldCount) throw py::value_error("internal: no such field");
+        job.slots.push_back({static_cast<FieldId>(field), offset, width, notations::kFields[field].kind, false});
+    }
+    job.validOffset = validOffset;
+    job.coerce = coerce;
+    return job;
+}
+
+// convert(source, notation, args, out, layout, valid_offset, coerce, near, carry, threads)
 //   source    "gps" (week, seconds), "numbers" (the columns written as notation says, "NAME
-//             PATTERN": see patternText), "now" (none) or "text" (strings, read as the notation
+//             PATTERN": see patternText), "datetime64" (int64 counts, notation "MULTIPLIER
+//             DIGITS": see datetime64Text), "now" (none) or "text" (strings, read as the notation
 //             named, "any" by their form)
-//   args      flat contiguous arrays of one length: int64, float64, or 'U'/'S' text
+//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, or objects
+//             (str or bytes) that the caller's array alone refers to
 //   out       a flat contiguous structured array of that length (any length for "now")
-//   layout    (field index, byte offset, characters) of each field of a record
+//   layout    (field index, byte offset, characters) of each field of a record; the index after
+//             the command line's fields is the datetime64[ns] field
 //   near      the --near date (YYYY-MM-DD or now) for weeks read modulo their broadcast width
 //   carry     --carry: fields of a date or time of day beyond their range carry over
+//   threads   how many threads share the elements (at least 1)
 // Returns (first refused element or -1, its reason, the characters each text field needed).
 py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
-                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry)
+                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry,
+                  std::size_t threads)
 {
-    Job job;
+    Request r;
     const py::buffer_info o = out.request(true);
-    job.out = static_cast<char*>(o.ptr);
-    job.itemsize = static_cast<std::size_t>(o.itemsize);
-    const std::size_t count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
-    for (const auto& [field, offset, width] : layout) {
-        if (field >= notations::kFieldCount) throw py::value_error("internal: no such field");
-        job.slots.push_back({static_cast<FieldId>(field), offset, width, notations::kFields[field].kind});
-    }
-    job.needed.assign(job.slots.size(), 0);
-    job.validOffset = validOffset;
-    job.coerce = coerce;
-    std::vector<Column> c;
+    r.job = jobOf(o, layout, validOffset, coerce);
+    r.count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
     for (const py::buffer& a : args)
-        c.push_back(columnOf(a));
+        r.columns.push_back(columnOf(a));
+    r.near = near;
+    r.carry = carry;
+    r.threads = threads;
 
     Outcome outcome;
-    auto need = [&](std::size_t n) {
-        if (c.size() != n) throw py::value_error("internal: wrong number of arguments");
-    };
     if (source == "gps" && !near) {
-        need(2);
-        // As the command line reads WEEK/SECONDS: a 32-bit week and the seconds as they are.
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
-            int week;
-            const double seconds = c[1].real(i);
-            return int32Of(c[0].integer(i), week, kWeek, why) && finiteOf(seconds, kSeconds, why) &&
-                   inRange(timelib::notationsFromGps(week, seconds, n), why);
-        });
+        outcome = convertGps(r);
     } else if (source == "numbers") {
-        // notation: "NAME PATTERN", e.g. "gal i/f".
-        const std::size_t blank = notation.find(' ');
-        const std::string name = notation.substr(0, blank), pattern = notation.substr(blank + 1);
-        std::size_t columns = 0;
-        for (const char k : pattern)
-            columns += k == 'i' || k == 'f';
-        need(columns);
-        notations::ReadOptions options = readOptions(name, near, carry);
-        options.prefixes = false;
-        char text[32 * 8];
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
-            char* end = patternText(text, text + sizeof text, pattern, c, i);
-            return notations::readInput(options, text, end, n, why);
-        });
+        outcome = convertNumbers(r, notation);
+    } else if (source == "datetime64") {
+        outcome = convertDatetime64(r, notation);
     } else if (source == "now") {
-        need(0);
-        outcome = run(job, count, [&](std::size_t, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
+        r.need(0);
+        outcome = run(r.job, r.count, [](std::size_t, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
             return clockNow(n, why);
-        });
+        }, 1);
     } else if (source == "text") {
-        need(1);
-        notations::ReadOptions options = readOptions(notation, near, carry);
-        options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
-        Text t;
-        outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view& input) {
-            textOf(c[0], i, t);
-            input = std::string_view(t.bytes, t.size);
-            if (t.tooLong) return false; // why has no fault: too long
-            if (input == "now") return clockNow(n, why);
-            return notations::readInput(options, t.bytes, t.bytes + t.size, n, why);
-        });
+        outcome = convertText(r, notation);
     } else {
         throw py::value_error("internal: no such source");
     }
@@ -606,6 +945,8 @@ PYBIND11_MODULE(_timeconv, m)
     m.attr("max_input_length") = notations::kMaxInputLength;
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
+    m.def("text_objects", &textObjects, "An object array's longest text and first element not text.");
+    m.attr("datetime64_field") = kDatetime64Field;
     m.def(
         "use_leap_table",
         [](std::optional<py::bytes> file) {

@@ -64,3 +64,22 @@ def test_now_is_the_clock():
     before = timeconv.from_unix(__import__("time").time(), fields=["unix"])["unix"]
     now = timeconv.now()
     assert now.shape == () and now["gps_week"] >= 2450 and 0 <= now["unix"] - before < 60
+
+
+def test_every_byte_of_every_record_is_written():
+    """The records are not zeroed before the module writes them: memory just freed, full of other
+    bytes, comes back as the result, and no byte of it may show through: after each text only NULs,
+    and the other fields as the same conversion gives them into fresh memory."""
+    texts = np.array(["2026-12-23T07:30:00Z", "2450/0,5", "1930/17.5", "x" * 300, "2016-12-31T23:59:60.5Z"] * 40)
+    fields = ["input", *timeconv.FIELDS[1:], "datetime64"]
+    expected = timeconv.parse(texts, fields=fields, errors="coerce")
+    for _ in range(3):
+        dirty = np.full(expected.nbytes, 0xAB, dtype=np.uint8)
+        del dirty
+        r = timeconv.parse(texts, fields=fields, errors="coerce")
+        assert str(r.tolist()) == str(expected.tolist())
+        for name in r.dtype.names:
+            if r.dtype[name].kind == "U":
+                units = np.ascontiguousarray(r[name]).view(np.uint32).reshape(len(r), -1)
+                after_end = np.cumsum(units == 0, axis=1) > 0
+                assert not units[after_end].any(), name

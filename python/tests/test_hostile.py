@@ -89,7 +89,6 @@ def test_a_path_that_is_not_text_is_a_path():
 @pytest.mark.parametrize("call, exception, message", [
     (lambda: timeconv.from_gps([1, None], 0.0), TypeError, "week must be integers, not NoneType"),
     (lambda: timeconv.from_gps([2450, "x"], 0.0), TypeError, "week must be integers, not <U21"),
-    (lambda: timeconv.parse(["2450/0", b"2450/0"]), TypeError, "strings must be all str or all bytes, not both"),
     (lambda: timeconv.from_gps(np.ma.masked_array([2450, 2450], mask=[False, True]), 0.0), ValueError,
      "from_gps: element 1: is masked"),
     (lambda: timeconv.from_gps(np.ma.masked_array([2450, 2**40], mask=[True, False]), 0.0), ValueError,

@@ -85,3 +85,26 @@ def test_a_conversion_lets_other_threads_run():
     finally:
         sys.setswitchinterval(interval)
     assert ran_meanwhile and len(done) == 1
+
+
+def test_threads_within_a_call_give_the_results_of_one_thread():
+    rng = np.random.default_rng(7)
+    n = 200_003
+    weeks = rng.integers(0, 4000, n)
+    seconds = np.round(rng.uniform(0, 604800, n), 3)
+    one = timeconv.from_gps(weeks, seconds)
+    texts = one["utc"].astype(object)
+    texts[150_001] = "2450/0,5"
+    texts[170_000] = "2450/0,6"
+    for threads in (2, 5, 0):
+        assert (timeconv.from_gps(weeks, seconds, threads=threads) == one).all(), threads
+        coerced = timeconv.parse(texts, errors="coerce", fields=["input", "utc"], threads=threads)
+        assert (coerced["valid"] == (np.arange(n) != 150_001) & (np.arange(n) != 170_000)).all()
+        # The first refused element is the one named, whichever thread meets it.
+        with pytest.raises(ValueError, match='element 150001 "2450/0,5": has text after the seconds'):
+            timeconv.parse(texts, threads=threads)
+    # A text longer than its first guess widens the field in every thread's share.
+    long_year = timeconv.parse(np.array(["2450/0"] * (n - 1) + ["99999/0"]), threads=3, fields=["utc"])
+    assert long_year["utc"][-1] == timeconv.parse("99999/0", fields=["utc"])["utc"]
+    with pytest.raises(ValueError, match="threads must be a whole number"):
+        timeconv.from_unix(0.0, threads=-1)

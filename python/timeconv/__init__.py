@@ -17,6 +17,14 @@ An invalid element raises ValueError naming its index and the command line's rea
 ``errors="coerce"`` it is flagged False in an added boolean field ``valid`` instead and its other
 fields hold NaN (float fields), -2**63 (integer fields) or "" (text fields).
 
+``fields=[..., "datetime64"]`` adds the UTC instant as numpy datetime64[ns] (not among the
+command line's fields, so never there by default); an inserted second has none, and raises (or is
+NaT when coerced). ``from_datetime64`` reads datetime64 of any unit exactly.
+
+pandas: every conversion takes pandas Series and Index as well as arrays, and ``as_frame=True``
+returns a pandas DataFrame of the same columns, with the index of the (first) Series given.
+``threads=N`` shares a large array among N threads (0: every core the process may use).
+
 The published leap-second table is built in and used by default; ``use_leap_table(path)`` loads a
 leapsec.dat file with the command line's checks, each problem a LeapTableWarning. Conversions
 release the GIL and may run in several threads at once. Nothing is printed and nothing is read from
@@ -35,10 +43,12 @@ import numpy as np
 from . import _timeconv
 
 __all__ = [
+    "DATETIME64",
     "FIELDS",
     "NOTATIONS",
     "LeapTableWarning",
     "from_bds",
+    "from_datetime64",
     "from_doy",
     "from_gal",
     "from_gps",
@@ -65,6 +75,8 @@ FIELDS = tuple(name for name, _, _, _ in _TABLE)
 NOTATIONS = tuple(re.split(r", | or ", _timeconv.notation_names))
 
 _INT64_MIN = np.iinfo(np.int64).min
+#: The module's own field: the UTC instant as numpy datetime64[ns], only when asked for by name.
+DATETIME64 = "datetime64"
 _INT32 = (-(2**31), 2**31 - 1)
 
 
@@ -89,10 +101,17 @@ first):
 {fields}
 
 fields: a list of field names (or one comma-separated string), as the command line's --fields:
-    only those fields, in the order given, are computed and returned.
+    only those fields, in the order given, are computed and returned. "datetime64" among them
+    adds the UTC instant as numpy datetime64[ns]; an inserted second and an instant beyond
+    1677-09-21 to 2262-04-11 have none: they raise ValueError, or are NaT when coerced.
 errors: "raise" (the default): an invalid element raises ValueError naming its index and the
     command line's reason. "coerce": invalid elements are flagged False in an added boolean field
     "valid"; their other fields hold NaN (float), -2**63 (int64) or "" (str).
+as_frame: False (the default) returns the structured array; True a pandas DataFrame with one column
+    a field (int64, float64, str objects, bool, datetime64[ns]) and the index of the first pandas
+    Series among the arguments (else 0, 1, ...); one-dimensional arguments only.
+threads: how many threads share the elements of a large array (default 1; 0: every core the process
+    may use); the results are those of one thread.
 """
 
 
@@ -108,7 +127,7 @@ def _selection(fields, function, with_input):
     if fields is None:
         return [name for name in FIELDS if with_input or name != _INPUT]
     if isinstance(fields, str):
-        text = fields
+        names = fields.split(",")
     else:
         try:
             names = list(fields)
@@ -116,11 +135,23 @@ def _selection(fields, function, with_input):
             raise TypeError(f"{function}: fields must be a list of field names, not {type(fields).__name__}") from None
         if not all(isinstance(name, str) for name in names):
             raise TypeError(f"{function}: fields must be a list of field names (str)")
-        text = ",".join(names)
-    # Read as the command line reads --fields.
+    # The module's own field where it stands; the others read as the command line reads --fields.
+    own = [k for k, name in enumerate(names) if name.strip(" ") == DATETIME64]
+    if len(own) > 1:
+        raise ValueError(f"{function}: field {DATETIME64!r} comes twice")
+    if own and len(names) == 1:
+        return [DATETIME64]
+    text = ",".join(name for k, name in enumerate(names) if k not in own)
+    chosen = _command_line_fields(text, function, with_input)
+    if own:
+        chosen.insert(own[0], DATETIME64)
+    return chosen
+
+
+def _command_line_fields(text, function, with_input):
     fault, bad, ids = _timeconv.field_list(text)
     if fault == "unknown":
-        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS)}")
+        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS)}, {DATETIME64}")
     if fault == "repeated":
         raise ValueError(f"{function}: field {bad!r} comes twice")
     if fault == "empty":
@@ -197,24 +228,22 @@ def _own_nuls(text):
 
 
 def _texts(value, function):
+    """Text as numpy holds it, for the compiled module to read in place, and the most characters
+    an element has: fixed-width 'U' (in the machine's byte order) or 'S', or a private copy of an
+    object array of str and bytes (the copy refers to the same objects, and no other code can
+    change which)."""
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
-        return value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
-    if isinstance(value, (str, bytes)):
-        return np.asarray(_own_nuls(value))
-    # A list may mix types, which numpy would turn into text: each element must be text itself.
-    a = np.asarray(value, dtype=object)
-    if a.size:
-        a = np.vectorize(_own_nuls, otypes=[object])(a)
-    if a.size == 0:
-        return a.astype("U1")
-    if all(isinstance(v, str) for v in a.flat):
-        return a.astype(str)
-    if all(isinstance(v, bytes) for v in a.flat):
-        return a.astype(bytes)
-    wrong = [v for v in a.flat if not isinstance(v, (str, bytes))]
-    if not wrong:
-        raise TypeError(f"{function}: strings must be all str or all bytes, not both")
-    raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong[0]).__name__}")
+        a = value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
+    elif isinstance(value, (str, bytes)):
+        a = np.asarray(_own_nuls(value))
+    else:
+        a = np.array(value, dtype=object)  # a copy, even of an object array
+        width, bad = _timeconv.text_objects(a.reshape(-1))
+        if bad >= 0:
+            wrong = a.reshape(-1)[bad]
+            raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
+        return a, width
+    return a, a.dtype.itemsize // (4 if a.dtype.kind == "U" else 1)
 
 
 def _broadcast(arrays, names, function):
@@ -231,6 +260,9 @@ def _dtype(names, widths, coerce):
     kinds = {"int": np.int64, "fixed": np.float64, "real": np.float64}
     columns = []
     for name in names:
+        if name == DATETIME64:
+            columns.append((name, "M8[ns]"))
+            continue
         kind = _TABLE[_INDEX[name]][1]
         columns.append((name, f"<U{max(widths[name], 1)}" if kind == "text" else kinds[kind]))
     if coerce:
@@ -256,73 +288,167 @@ def _near(near, function):
         raise TypeError(f"{function}: near must be a date (YYYY-MM-DD, now, datetime.date), not {near!r}") from None
 
 
+def _threads(threads, function):
+    if isinstance(threads, (bool, np.bool_)) or not isinstance(threads, (int, np.integer)) or threads < 0:
+        raise ValueError(f"{function}: threads must be a whole number, 0 for every core, not {threads!r}")
+    if threads == 0:
+        try:
+            return len(os.sched_getaffinity(0))
+        except AttributeError:
+            return os.cpu_count() or 1
+    return int(threads)
+
+
+def _layout(names, dtype, widths):
+    layout = []
+    for name in names:
+        index = _timeconv.datetime64_field if name == DATETIME64 else _INDEX[name]
+        layout.append((index, dtype.fields[name][1], widths.get(name, 0)))
+    return layout
+
+
 def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
-             carry=False, masked=None):
+             carry=False, threads=1, frame=None, masked=None):
     coerce = _coerce_flag(errors, function)
     selected = _selection(fields, function, source == "text")
     near = _near(near, function)
+    threads = _threads(threads, function)
+    if frame is not None:
+        frame.check(shape, function)
+    job = (function, source, notation, input_width, describe, near, carry, threads)
     if masked is not None:
-        return _convert_masked(function, source, notation, arrays, shape, selected, coerce, input_width, describe,
-                               near, carry, masked)
-    return _run(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, carry)
+        out = _convert_masked(job, arrays, shape, selected, coerce, masked)
+    else:
+        out = _run(job, arrays, shape, selected, coerce)
+    return out if frame is None else frame.of(out)
 
 
-def _convert_masked(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, carry,
-                    masked):
+def _convert_masked(job, arrays, shape, selected, coerce, masked):
     """A masked element is refused ("is masked"), in its place among the others."""
+    function = job[0]
     if not coerce:
         first = int(np.argmax(masked))
         # An element before it that is refused is the first error; then the masked one.
-        _run(function, source, notation, [a[:first] for a in arrays], (first,), selected, False, input_width,
-             describe, near, carry)
+        _run(job, [a[:first] for a in arrays], (first,), selected, False)
         raise ValueError(f"{function}: {_element(first, shape)}: is masked")
-    out = _run(function, source, notation, arrays, shape, selected, True, input_width, describe, near, carry)
+    out = _run(job, arrays, shape, selected, True)
     flat = out.reshape(-1)
     for name in out.dtype.names:
+        kind = out.dtype.fields[name][0].kind
         if name == "valid":
             flat[name][masked] = False
         elif name == _INPUT:
             continue
-        elif out.dtype.fields[name][0].kind == "U":
+        elif kind == "U":
             flat[name][masked] = ""
-        elif out.dtype.fields[name][0].kind == "i":
+        elif kind == "i":
             flat[name][masked] = _INT64_MIN
+        elif kind == "M":
+            flat[name][masked] = np.datetime64("NaT")
         else:
             flat[name][masked] = np.nan
     return out
 
 
-def _run(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, carry):
+def _run(job, arrays, shape, selected, coerce):
+    """The records of one conversion, made wider and converted again where a text needs more room."""
+    function, source, notation, input_width, describe, near, carry, threads = job
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE}
     # An input longer than the command line takes is refused, and kept only that long.
     widths[_INPUT] = max(min(input_width, _timeconv.max_input_length), 1)
     while True:
         dtype = _dtype(selected, widths, coerce)
-        out = np.empty(count, dtype=dtype)
-        layout = []
-        for name in selected:
-            layout.append((_INDEX[name], dtype.fields[name][1], widths[name]))
+        # Bytes, viewed as the records: numpy zeroes a new array of text fields, which the module
+        # then writes over, every byte of every record.
+        out = np.empty(count * dtype.itemsize, dtype=np.uint8).view(dtype)
         valid = dtype.fields["valid"][1] if coerce else -1
         try:
-            bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce, near,
-                                                     bool(carry))
+            bad, reason, needed = _timeconv.convert(source, notation, arrays, _as_buffer(out),
+                                                     _layout(selected, dtype, widths),
+                                                     valid, coerce, near, bool(carry), threads)
         except ValueError as e:
             raise ValueError(f"{function}: {e}") from None
         if bad >= 0:
             what = describe(bad) if describe is not None else ""
             raise ValueError(f"{function}: {_element(bad, shape)}{what}: {reason}")
-        wider = {name: n for name, n in zip(selected, needed) if _TABLE[_INDEX[name]][1] == "text" and n > widths[name]}
+        wider = {name: n for name, n in zip(selected, needed) if name in widths and n > widths[name]
+                 and _TABLE[_INDEX[name]][1] == "text"}
         if not wider:
             return out.reshape(shape)
         widths.update(wider)
 
 
-def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False):
+def _as_buffer(out):
+    """The records as the compiled module can take them: numpy exports no buffer of datetime64, so
+    that field is seen as the int64 count it holds."""
+    if DATETIME64 not in out.dtype.names:
+        return out
+    fields = out.dtype.fields
+    formats = [np.int64 if name == DATETIME64 else fields[name][0] for name in out.dtype.names]
+    plain = np.dtype({"names": list(out.dtype.names), "formats": formats,
+                      "offsets": [fields[name][1] for name in out.dtype.names], "itemsize": out.dtype.itemsize})
+    return out.view(plain)
+
+
+class _Frame:
+    """as_frame=True: the records as a pandas DataFrame, with the index of the first Series given."""
+
+    def __init__(self, values):
+        self.index = None
+        for value in values:
+            index = getattr(value, "index", None)
+            if index is not None and hasattr(value, "to_numpy") and getattr(value, "ndim", 0) == 1:
+                self.index = index
+                break
+
+    def check(self, shape, function):
+        if len(shape) > 1:
+            raise ValueError(f"{function}: as_frame=True takes one-dimensional arguments, not shape {shape}")
+
+    def of(self, records):
+        pandas = _pandas()
+        records = records.reshape(-1)
+        columns = {}
+        for name in records.dtype.names:
+            column = records[name]
+            columns[name] = column.astype(object) if column.dtype.kind == "U" else column
+        index = self.index
+        if index is not None and len(index) != len(records):
+            index = None  # a Series broadcast against longer arrays
+        return pandas.DataFrame(columns, index=index, copy=False)
+
+
+def _pandas():
+    try:
+        import pandas
+    except ImportError:
+        raise ImportError("timeconv: as_frame=True needs pandas (Debian's python3-pandas)") from None
+    return pandas
+
+
+def _frame_of(as_frame, values):
+    return _Frame(values) if as_frame else None
+
+
+def _plain(value):
+    """A pandas Series or Index as its numpy values (tz-aware times in UTC); other values as they are."""
+    if hasattr(value, "to_numpy") and hasattr(value, "dtype") and not isinstance(value, np.ndarray):
+        dtype = value.dtype
+        if getattr(dtype, "tz", None) is not None:
+            value = value.dt.tz_convert(None) if hasattr(value, "dt") else value.tz_convert(None)
+        return value.to_numpy()
+    return value
+
+
+def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False, threads=1,
+             as_frame=False):
     """Numbers written as the command line reads the notation (pattern: "i" an integer argument, "f"
     a real one, other characters as they are), and read by its reader."""
     kinds = [k for k in pattern if k in "if"]
-    arrays = [(_integers if kind == "i" else _reals)(v, n, function) for v, n, kind in zip(values, names, kinds)]
+    frame = _frame_of(as_frame, values)
+    arrays = [(_integers if kind == "i" else _reals)(_plain(v), n, function)
+              for v, n, kind in zip(values, names, kinds)]
     shape, flat = _broadcast(arrays, names, function)
     masked = _masks(values, shape)
 
@@ -334,7 +460,7 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     else:
         source, notation = "numbers", f"{notation} {pattern}"
     return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
-                    carry=carry, masked=masked)
+                    carry=carry, threads=threads, frame=frame, masked=masked)
 
 
 _CARRY_DOC = """
@@ -349,63 +475,69 @@ near: a date (YYYY-MM-DD, "now", a datetime.date or numpy.datetime64), as the co
 """
 
 
-@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise")
+@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False)
 
 GPS week and seconds of week (the seconds may lie outside the week), as the command line's
 "gps-week" notation WEEK/SECONDS: week integers within 32 bits, seconds real numbers.
 """ + _NEAR_DOC)
-def from_gps(week, seconds, *, near=None, fields=None, errors="raise"):
-    return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+def from_gps(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
+                    threads=threads, as_frame=as_frame)
 
 
-@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise")
+@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False)
 
 Galileo week and seconds of week, as the command line's "gal" notation (gal:WEEK/SECONDS).
 """ + _NEAR_DOC)
-def from_gal(week, seconds, *, near=None, fields=None, errors="raise"):
-    return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+def from_gal(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
+                    threads=threads, as_frame=as_frame)
 
 
-@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise")
+@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False)
 
 BeiDou week and seconds of week (BDT, GPS - 14 s), as the command line's "bds" notation.
 """ + _NEAR_DOC)
-def from_bds(week, seconds, *, near=None, fields=None, errors="raise"):
-    return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+def from_bds(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
+                    threads=threads, as_frame=as_frame)
 
 
-@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
+@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
 
 A UTC calendar date and time of day, read as the command line reads YEAR/MONTH/DAY HOUR:MINUTE:SECOND
 (the "utc" notation), with its checks: integers within 32 bits, real seconds, second 60 the
 inserted second where a leap second was inserted.
 """ + _CARRY_DOC)
-def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
+def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
     return _numeric("from_utc", "utc", "i/i/i i:i:f", (year, month, day, hour, minute, second),
-                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry)
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
+                    threads=threads, as_frame=as_frame)
 
 
-@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
+@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
 
 A TAI calendar date and time of day, as the command line's "tai" notation.
 """ + _CARRY_DOC)
-def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
+def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
     return _numeric("from_tai", "tai", "i/i/i i:i:f", (year, month, day, hour, minute, second),
-                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry)
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
+                    threads=threads, as_frame=as_frame)
 
 
-@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
+@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
 
 A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation
 YEAR:DAY:HOUR:MINUTE:SECONDS.
 """ + _CARRY_DOC)
-def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
+def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
     return _numeric("from_doy", "doy", "i:i:i:i:f", (year, day_of_year, hour, minute, second),
-                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry)
+                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry,
+                    threads=threads, as_frame=as_frame)
 
 
 def _decimal_doc(name, what):
-    return f"""{name}(value, *, fields=None, errors="raise")
+    return f"""{name}(value, *, fields=None, errors="raise", threads=1, as_frame=False)
 
 {what}. Each double is read as the command line reads the shortest decimal that gives it back
 (repr(value)): exactly from its digits, rounded once to the millisecond, ties to even.
@@ -413,23 +545,27 @@ def _decimal_doc(name, what):
 
 
 @_doc(_decimal_doc("from_unix", 'POSIX time in seconds, as the command line\'s "unix" notation (unix:SECONDS)'))
-def from_unix(value, *, fields=None, errors="raise"):
-    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors)
+def from_unix(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors,
+                    threads=threads, as_frame=as_frame)
 
 
 @_doc(_decimal_doc("from_gps_time", 'Continuous GPS seconds since 1980-01-06 0h UTC, as the "gps" notation (gps:SECONDS)'))
-def from_gps_time(value, *, fields=None, errors="raise"):
-    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors)
+def from_gps_time(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors,
+                    threads=threads, as_frame=as_frame)
 
 
 @_doc(_decimal_doc("from_jd", 'The Julian date of the UTC instant, as the "jd" notation (jd:NUMBER)'))
-def from_jd(value, *, fields=None, errors="raise"):
-    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors)
+def from_jd(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors,
+                    threads=threads, as_frame=as_frame)
 
 
 @_doc(_decimal_doc("from_mjd", 'The modified Julian date of the UTC instant, as the "mjd" notation (mjd:NUMBER)'))
-def from_mjd(value, *, fields=None, errors="raise"):
-    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors)
+def from_mjd(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors,
+                    threads=threads, as_frame=as_frame)
 
 
 @_doc("""now(*, fields=None)
@@ -440,7 +576,7 @@ def now(*, fields=None):
     return _convert("now", "now", "", [], (), fields, "raise")
 
 
-@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise")
+@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
 
 Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
 same strict rules and refused with the same reasons; None tells each text's notation by its form
@@ -448,17 +584,17 @@ and prefix (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), as the command line do
 Blanks and tabs around each text are dropped and "now" is the current time, as on the command
 line. str or bytes, of any shape.
 """ + _NEAR_DOC + _CARRY_DOC)
-def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise"):
+def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
     if notation is None:
         notation = "any"
     elif not isinstance(notation, str):
         raise TypeError(f"parse: notation must be a str or None, not {type(notation).__name__}")
     elif notation not in NOTATIONS:
         raise ValueError(f"parse: no notation {notation!r}; the notations are {', '.join(NOTATIONS)}")
-    a = _texts(strings, "parse")
+    frame = _frame_of(as_frame, (strings,))
+    a, width = _texts(_plain(strings), "parse")
     shape = a.shape
     flat = np.ascontiguousarray(a).reshape(-1)
-    width = flat.dtype.itemsize // (4 if flat.dtype.kind == "U" else 1)
 
     def describe(i):
         text = flat[i]
@@ -466,8 +602,45 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
             text = text.decode("latin-1")
         return " " + _quoted(text.strip(" \t"))
 
-    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry,
-                    _masks([strings], shape))
+    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry, threads,
+                    frame, _masks([strings], shape))
+
+
+
+# datetime64 units as (units of 10^-digits s a count stands for, digits); Y and M are read as days.
+_DATETIME64_UNITS = {"W": (604800, 0), "D": (86400, 0), "h": (3600, 0), "m": (60, 0), "s": (1, 0), "ms": (1, 3),
+                     "us": (1, 6), "ns": (1, 9), "ps": (1, 12), "fs": (1, 15), "as": (1, 18)}
+
+
+@_doc("""from_datetime64(values, *, fields=None, errors="raise", threads=1, as_frame=False)
+
+numpy datetime64 values of any unit (or a pandas Series or Index of them; with a time zone, the
+UTC instant), read as the POSIX count they are: the exact decimal of the count (integer arithmetic,
+never through a float) is read as the command line reads unix:SECONDS, rounded once to the
+millisecond, ties to even. As POSIX time, datetime64 never names an inserted second. NaT is
+refused.
+""")
+def from_datetime64(values, *, fields=None, errors="raise", threads=1, as_frame=False):
+    frame = _frame_of(as_frame, (values,))
+    a = np.asarray(_plain(values))
+    if a.dtype.kind != "M":
+        raise TypeError(f"from_datetime64: values must be numpy datetime64, not {_kind_name(a)}")
+    unit, step = np.datetime_data(a.dtype)
+    if unit in ("Y", "M"):
+        a = a.astype("M8[D]")  # calendar years and months: exact as days
+        unit, step = "D", 1
+    if unit not in _DATETIME64_UNITS:
+        raise TypeError(f"from_datetime64: values must have a unit of time, not {a.dtype}")
+    multiplier, digits = _DATETIME64_UNITS[unit]
+    shape = a.shape
+    flat = np.ascontiguousarray(a).reshape(-1)
+    counts = flat.view(np.int64)
+
+    def describe(i):
+        return f" ({flat[i]!r})"
+
+    return _convert("from_datetime64", "datetime64", f"{multiplier * step} {digits}", [counts], shape, fields,
+                    errors, describe=describe, threads=threads, frame=frame)
 
 
 def _quoted(text):

@@ -1,7 +1,7 @@
 # Type stubs of the timeconv package. Functions of the same parameters share one signature.
 from datetime import date
 from os import PathLike
-from typing import Literal, Optional, Sequence, Union
+from typing import Any, Literal, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -9,6 +9,7 @@ import numpy.typing as npt
 __version__: str
 FIELDS: tuple[str, ...]
 NOTATIONS: tuple[str, ...]
+DATETIME64: str
 
 class LeapTableWarning(UserWarning): ...
 
@@ -17,10 +18,12 @@ _Reals = npt.ArrayLike
 _Fields = Union[Sequence[str], str, None]
 _Errors = Literal["raise", "coerce"]
 _Near = Union[str, date, np.datetime64, None]
+# A structured array, or with as_frame=True a pandas DataFrame.
+_Result = Any
 
 def from_gps(
-    week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ...
-) -> np.ndarray: ...
+    week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ..., threads: int = ..., as_frame: bool = ...
+) -> _Result: ...
 
 from_gal = from_gps
 from_bds = from_gps
@@ -36,7 +39,9 @@ def from_utc(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
-) -> np.ndarray: ...
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
 
 from_tai = from_utc
 
@@ -50,12 +55,30 @@ def from_doy(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
-) -> np.ndarray: ...
-def from_unix(value: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
+def from_unix(
+    value: _Reals,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
 
 from_gps_time = from_unix
 from_jd = from_unix
 from_mjd = from_unix
+
+def from_datetime64(
+    values: npt.ArrayLike,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
 
 def now(*, fields: _Fields = ...) -> np.ndarray: ...
 def parse(
@@ -66,6 +89,8 @@ def parse(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
-) -> np.ndarray: ...
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
 def use_leap_table(path: Union[str, bytes, PathLike[str], PathLike[bytes], None] = ...) -> str: ...
 def leap_table() -> str: ...

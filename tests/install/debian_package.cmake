@@ -125,7 +125,7 @@ if(PYTHON)
                   "import sysconfig; print(sysconfig.get_config_var('EXT_SUFFIX'), end='')"
                   OUTPUT_VARIABLE suffix RESULT_VARIABLE rc)
   set(python_files ${PYTHON_DIR}/timeconv/__init__.py ${PYTHON_DIR}/timeconv/__init__.pyi
-    ${PYTHON_DIR}/timeconv/py.typed ${PYTHON_DIR}/timeconv/_timeconv${suffix}
+    ${PYTHON_DIR}/timeconv/py.typed ${PYTHON_DIR}/timeconv/dask.py ${PYTHON_DIR}/timeconv/_timeconv${suffix}
     ${DATADIR}/doc/python3-timeconv/copyright ${DATADIR}/doc/python3-timeconv/changelog.Debian.gz)
   check_contents(${deb_python} "${python_files}")
 endif()
