@@ -378,16 +378,17 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, No
 }
 
 // Whether a count of milliseconds from 0h of day number 0 lies within the supported range, Julian
-// dates 4 to 536800000: of GPS time for the instant (instantSupported), of the input's scale a day
-// wider for a first test that keeps the arithmetic defined (nearSupported).
+// dates 4 to 536800000: of UTC for the instant (instantSupported; the jd field's own dates), of the
+// input's scale a day wider for a first test that keeps the arithmetic defined (nearSupported).
 constexpr int64_t kMinCount = 4 * kMsPerDay + kMsPerDay / 2;
 constexpr int64_t kMaxCount = static_cast<int64_t>(kMaxSupportedJd) * kMsPerDay + kMsPerDay / 2;
 bool countSupported(int64_t count) { return count >= kMinCount && count <= kMaxCount; }
 // The same, a day wider: a count on the UTC or TAI scale whose instant may yet be in the range.
 bool nearSupported(int64_t count) { return count >= kMinCount - kMsPerDay && count <= kMaxCount + kMsPerDay; }
-// Whether the instant of out, as a count of GPS time, lies within the range: the test of every
-// notation, so that its ends are the same instants whatever the notation.
-bool instantSupported(const Notations& out) { return countSupported(kGpsEpochMs + out.gpsWeek * kMsPerWeek + out.gpsMs); }
+// Whether the instant of out, as the count of its UTC labels (the POSIX count, of which the jd field
+// is the Julian date), lies within the range: the test of every notation, so that its ends are the
+// same instants whatever the notation.
+bool instantSupported(const Notations& out) { return countSupported(kUnixEpochMs + out.unixMs); }
 
 // Far beyond the range in either direction, so that no sum below can overflow.
 constexpr int64_t kFar = INT64_C(1) << 60;
@@ -451,9 +452,9 @@ constexpr int64_t kGalileoEpochGpsMs = kGalileoWeekShift * kMsPerWeek;
 
 bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out)
 {
-    if (!plausible(gpsMs) || !countSupported(kGpsEpochMs + gpsMs)) return false;
+    if (!plausible(gpsMs) || !nearSupported(kGpsEpochMs + gpsMs)) return false;
     fromTai(kGpsEpochMs + gpsMs - kGpsMinusTaiMs, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)

@@ -29,9 +29,9 @@
 //   day before have no instant of their own: such a label counts on with the day's offset (TAI is
 //   the label plus that offset), and a GPS time there reads as the label after midnight.
 //
-// Range: the instants from Julian date 4 to 536800000 of GPS time, whatever the notation (a UTC
-// label 19 s after the first and 18 s before the last, TAI 19 s after both), day numbers within 32
-// bits; finite values only. (The classic records keep their own test, supported_range.h, on the
+// Range: the instants from Julian date 4 to 536800000 of UTC (the jd field's dates: POSIX time's
+// labels), whatever the notation (GPS time 19 s before the first and 18 s after the last, TAI
+// 37 s after the last), day numbers within 32 bits; finite values only. (The classic records keep their own test, supported_range.h, on the
 // input's scale.)
 #pragma once
 
@@ -82,7 +82,7 @@ struct Notations {
 };
 
 // Each gives false, and leaves out unspecified, when the instant lies outside the supported range
-// (Julian dates 4 to 536800000 of GPS time) or a value is not finite.
+// (Julian dates 4 to 536800000 of UTC) or a value is not finite.
 bool notationsFromGps(int week, double seconds, Notations& out);
 bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out);
 // dayOfYear 1 is 1 January; 0 is 31 December of the year before, and days past the year's end carry over.
@@ -95,7 +95,7 @@ bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out);
 // rounded once from the input (ties to even), and rest, how far the input lies beyond it in
 // milliseconds (-0.5 to 0.5). Only the drift era before 1972 reads the rest, where the other scale
 // is rounded from the unrounded input plus an offset that is not whole. Each gives false, and leaves
-// out unspecified, outside the supported range (Julian dates 4 to 536800000 of GPS time).
+// out unspecified, outside the supported range (Julian dates 4 to 536800000 of UTC).
 //
 // Continuous GPS time: milliseconds since 1980-01-06 0h GPS (UTC), negative before.
 bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out);

@@ -125,29 +125,30 @@ TEST(HostileInput, UtcLabelsThatNeverExistedBefore1972)
     EXPECT_EQ(carried.out, "utc:             1961-07-31T23:59:59.960Z\n");
 }
 
-// The first and the last instant of the range, Julian dates 4 and 536800000 of GPS time, are the same
-// whatever the notation: a millisecond beyond is refused, however the instant is written (UTC is 19 s
-// after GPS time at the first, 18 s before it at the last; TAI is 19 s after it).
+// The first and the last instant of the range, Julian dates 4 and 536800000 of UTC, are the same
+// whatever the notation: a millisecond beyond is refused, however the instant is written (GPS time is
+// 19 s before UTC at the first, 18 s after it at the last; TAI equals UTC at the first, 37 s after it
+// at the last).
 TEST(HostileInput, TheEndsOfTheRangeAreTheSameInstantInEveryNotation)
 {
-    const char* const in[] = {"76336536/302400", "gps:46168337275200", "76336536/302400.0004", "gal:76335512/302400",
-                              "bds:76335180/302386", "1464996-05-18T11:59:42Z", "tai:1464996-05-18T12:00:19",
-                              "unix:46168653239982", "--", "-349177/-129600", "gps:-211182379200",
-                              "-4713-11-28T12:00:19Z", "tai:-4713-11-28T12:00:19", "unix:-210866414381"};
-    const char* const out[] = {"76336536/302400.001", "gps:46168337275200.001", "76336536/302400.0025",
-                               "gal:76335512/302400.001", "bds:76335180/302386.001", "1464996-05-18T11:59:42.001Z",
-                               "tai:1464996-05-18T12:00:19.001", "unix:46168653239982.001", "jd:536800000",
-                               "-349177/-129600.001", "gps:-211182379200.001", "-4713-11-28T12:00:18.999Z",
-                               "tai:-4713-11-28T12:00:18.999", "unix:-210866414381.001", "jd:4"};
+    const char* const in[] = {"76336536/302418", "gps:46168337275218", "76336536/302418.0004", "gal:76335512/302418",
+                              "bds:76335180/302404", "1464996-05-18T12:00:00Z", "tai:1464996-05-18T12:00:37",
+                              "unix:46168653240000", "jd:536800000", "--", "-349177/-129619", "gps:-211182379219",
+                              "-4713-11-28T12:00:00Z", "tai:-4713-11-28T12:00:00", "unix:-210866414400", "jd:4"};
+    const char* const out[] = {"76336536/302418.001", "gps:46168337275218.001", "76336536/302418.0025",
+                               "gal:76335512/302418.001", "bds:76335180/302404.001", "1464996-05-18T12:00:00.001Z",
+                               "tai:1464996-05-18T12:00:37.001", "unix:46168653240000.001", "jd:536800000.0000001",
+                               "-349177/-129619.001", "gps:-211182379219.001", "-4713-11-28T11:59:59.999Z",
+                               "tai:-4713-11-28T11:59:59.999", "unix:-210866414400.001", "jd:3.9999999"};
     std::vector<std::string> args = {"--format", "csv", "--fields", "gps_week,gps_seconds"};
     args.insert(args.end(), std::begin(in), std::end(in));
     args.insert(args.end(), std::begin(out), std::end(out));
     const RunResult r = runWith(kTimeconv, args);
     std::string rows = "gps_week,gps_seconds\n";
-    for (int i = 0; i < 8; ++i)
-        rows += "76336536,302400.000\n";
-    for (int i = 0; i < 5; ++i)
-        rows += "-349178,475200.000\n";
+    for (int i = 0; i < 9; ++i)
+        rows += "76336536,302418.000\n";
+    for (int i = 0; i < 6; ++i)
+        rows += "-349178,475181.000\n";
     EXPECT_EQ(r.out, rows);
     std::string refused;
     for (std::size_t i = 0; i < std::size(out); ++i)

@@ -70,10 +70,11 @@ TEST(InputLimits, TheAcceptingSideOfEveryLimit)
                      "536800000\n"
                      "weekconv: argument 5: \"-2147483649/0\" has a week beyond the 32-bit range\n");
 
-    // The first instant of the supported range, JD 4 on the GPS scale, and the millisecond before.
-    r = run(kWeekconv, {"--format=csv", "--", "-349177/-129600", "-349177/-129600.001"});
-    EXPECT_EQ(firstFields(r.out, 4), kUtcHeader + "-349177/-129600,-349178,475200.000,-4713-11-28T12:00:19.000Z\n");
-    EXPECT_EQ(r.err, "weekconv: argument 4: \"-349177/-129600.001\" is outside the supported range, Julian dates 4 "
+    // The first instant of the supported range, JD 4 of UTC (GPS time 19 s earlier), and the
+    // millisecond before.
+    r = run(kWeekconv, {"--format=csv", "--", "-349177/-129619", "-349177/-129619.001"});
+    EXPECT_EQ(firstFields(r.out, 4), kUtcHeader + "-349177/-129619,-349178,475181.000,-4713-11-28T12:00:00.000Z\n");
+    EXPECT_EQ(r.err, "weekconv: argument 4: \"-349177/-129619.001\" is outside the supported range, Julian dates 4 "
                      "to 536800000\n");
 }
 

@@ -63,7 +63,7 @@ PROGRAMS = ("weekconv", "dateconv", "doyconv", "timeconv")
 
 MS_DAY = 86_400_000
 MS_WEEK = 7 * MS_DAY
-JD_MIN, JD_MAX = 4, 536_800_000  # the supported range of Julian dates of GPS time: the instant, whatever the notation
+JD_MIN, JD_MAX = 4, 536_800_000  # the supported range of Julian dates of UTC: the instant, whatever the notation
 
 
 class NotCovered(Exception):
@@ -316,7 +316,7 @@ def label_instant(dn, h, mi, s):
 
 def parse_dateconv(text):
     m = (re.fullmatch(r"(%s)/(%s)/(%s)[ T](%s):(%s):(%s)" % (INT, INT, INT, INT, INT, NUM), text)
-         or re.fullmatch(r"(\d+)-(\d+)-(\d+)(?:[Tt]|[ \t]+)(\d+):(\d+)(?::(%s))?(?:[Zz]|([+-])(\d\d)(?::?(\d\d))?)?"
+         or re.fullmatch(r"([+-]?\d+)-(\d+)-(\d+)(?:[Tt]|[ \t]+)(\d+):(\d+)(?::(%s))?(?:[Zz]|([+-])(\d\d)(?::?(\d\d))?)?"
                          % UNUM, text))
     if not m:
         raise Refused("not a calendar date and time")
@@ -361,7 +361,10 @@ def check_count(count_1970):
 
 
 def from_gps_ms(gps):
-    check_count(GPS_EPOCH_TAI - 19_000 + gps)
+    # A day beyond the range on the GPS scale is beyond it in UTC too; the instant is tested in in_range.
+    jd = Fraction(GPS_EPOCH_TAI - 19_000 + gps, MS_DAY) + Fraction(4881175, 2)
+    if not JD_MIN - 1 <= jd <= JD_MAX + 1:
+        raise Refused("outside the supported range")
     return from_tai(GPS_EPOCH_TAI + gps)
 
 
@@ -398,7 +401,7 @@ def parse_week_of(system, text, near, exact):
 
 
 def parse_tai(text):
-    m = re.fullmatch(r"(\d+)-(\d+)-(\d+)[T ](\d+):(\d+):(%s)" % NUM, text)
+    m = re.fullmatch(r"([+-]?\d+)-(\d+)-(\d+)[T ](\d+):(\d+):(%s)" % NUM, text)
     if not m:
         raise Refused("not a TAI date and time")
     y, mo, d, h, mi = (integer(m[i]) for i in range(1, 6))
@@ -472,8 +475,9 @@ PARSERS = {"weekconv": parse_weekconv, "dateconv": parse_dateconv, "doyconv": pa
 
 
 def in_range(instant):
-    """The instant itself in the supported range, as GPS time: the same ends whatever the notation."""
-    check_count(instant[2] - 19_000)
+    """The instant itself in the supported range, as the count of its UTC labels (POSIX time, whose
+    Julian date is the jd field): the same ends whatever the notation."""
+    check_count(instant[0] * MS_DAY + instant[1])
     return instant
 
 
@@ -624,11 +628,11 @@ def cases():
             "unix:" + ms3(unix_after), "@" + ms3(unix_after + 500),
             "tai:%04d-%02d-%02dT%s" % (*date_of((gps_in + GPS_EPOCH_TAI) // MS_DAY),
                                          clock((gps_in + GPS_EPOCH_TAI) % MS_DAY)))
-    add("timeconv", "the ends of the supported range, Julian dates 4 and 536800000 of GPS time, in every notation "
-        "(UTC 19 s after the first and 18 s before the last, TAI 19 s after both)",
-        "jd:4.00022", "jd:536799999.99979", "mjd:-2399996.49978", "gps:-210993004800", "tai:1464996-05-18T12:00:00",
-        "unix:46168236172800", "unix:-210866414381", "unix:46168653239982", "tai:1464996-05-18T12:00:19",
-        "1464996-05-18T11:59:42Z")
+    add("timeconv", "the ends of the supported range, Julian dates 4 and 536800000 of UTC, in every notation "
+        "(GPS time 19 s before the first and 18 s after the last, TAI 37 s after the last)",
+        "jd:4", "jd:536800000", "mjd:-2399996.5", "mjd:534399999.5", "gps:-211182379219", "gps:46168337275218",
+        "tai:-4713-11-28T12:00:00", "tai:1464996-05-18T12:00:37", "unix:-210866414400", "unix:46168653240000",
+        "-4713-11-28T12:00:00Z", "1464996-05-18T12:00:00Z", "gps:-210993004800", "unix:46168236172800")
     add("timeconv", "far past and future", "gps:-1e10", "gps:1e12", "unix:-4e10", "bds:-100000/0", "gal:2000000/0")
     # --from: bare inputs of one notation, and prefixes still honoured.
     add("timeconv --from gps", "--from gps: bare GPS seconds", "1482132618", "1482132618.5", "0", "-0.0625",

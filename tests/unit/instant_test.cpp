@@ -317,13 +317,14 @@ TEST_F(PublishedTable, InputsOutsideTheSupportedRangeAreRefused)
     EXPECT_FALSE(timelib::notationsFromDayOfYear(2026, 1, 0, 0, nan, n));
     EXPECT_FALSE(timelib::notationsFromDayOfYear(2026, 1, 0, 0, -inf, n));
 
-    // Julian date 4 on the GPS scale is 1.5 days before week -349177; 536800000 is 3.5 days into
-    // week 76336536.
-    EXPECT_TRUE(timelib::notationsFromGps(-349177, -129600 + 0.001, n));
-    EXPECT_FALSE(timelib::notationsFromGps(-349177, -129600 - 0.001, n));
+    // Julian date 4 of UTC is GPS time 19 s before 1.5 days before week -349177; 536800000 is GPS
+    // time 18 s after 3.5 days into week 76336536.
+    EXPECT_TRUE(timelib::notationsFromGps(-349177, -129619 + 0.001, n));
+    EXPECT_TRUE(timelib::notationsFromGps(-349177, -129619, n));
+    EXPECT_FALSE(timelib::notationsFromGps(-349177, -129619 - 0.001, n));
     EXPECT_FALSE(timelib::notationsFromGps(-349178, 0, n));
-    EXPECT_TRUE(timelib::notationsFromGps(76336536, 302400, n));
-    EXPECT_FALSE(timelib::notationsFromGps(76336536, 302410, n));
+    EXPECT_TRUE(timelib::notationsFromGps(76336536, 302418, n));
+    EXPECT_FALSE(timelib::notationsFromGps(76336536, 302418.001, n));
     EXPECT_FALSE(timelib::notationsFromGps(2147483647, 0, n));
     EXPECT_FALSE(timelib::notationsFromGps(-2147483647 - 1, 0, n));
 
@@ -339,15 +340,13 @@ TEST_F(PublishedTable, InputsOutsideTheSupportedRangeAreRefused)
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, 0, n));
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MIN, 0, n));
     EXPECT_TRUE(timelib::notationsFromUnix(0, LONG_MAX, n)); // 292 years of nanoseconds
-    // The range is that of the instant, Julian dates 4 to 536800000 of GPS time: UTC is 19 s later
-    // than GPS time at the first (GPS-UTC -19 s before 1961), 18 s earlier at the last.
-    EXPECT_TRUE(timelib::notationsFromUnix(46168653240000 - 18, 0, n));
-    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000 - 18, 1000000, n)); // and 1 ms
-    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000, 0, n));            // JD 536800000 of UTC
+    // The range is that of the instant, Julian dates 4 to 536800000 of UTC, the jd field's dates.
+    EXPECT_TRUE(timelib::notationsFromUnix(46168653240000, 0, n));              // JD 536800000
+    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000, 1000000, n));       // and 1 ms
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, LONG_MAX, n));
-    EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n));             // JD 3.5
-    EXPECT_FALSE(timelib::notationsFromUnix(-210866414400 + 18, 999000000, n)); // a millisecond before
-    EXPECT_TRUE(timelib::notationsFromUnix(-210866414400 + 19, 0, n));
+    EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n));              // JD 3.5
+    EXPECT_FALSE(timelib::notationsFromUnix(-210866414401, 999000000, n));      // a millisecond before JD 4
+    EXPECT_TRUE(timelib::notationsFromUnix(-210866414400, 0, n));
 }
 
 // A date from year 0 on gives the day number the classic records give it, fields out of range
@@ -415,8 +414,8 @@ TEST_F(ClassicCalendar, DatesAndDayNumbersAgreeWithTheRecords)
 TEST(LabelsReadBack, InEveryYearOfTheRange)
 {
     std::mt19937_64 rng(17);
-    constexpr std::int64_t kFirst = -210866414400000 + 19000; // JD 4 of GPS time, POSIX milliseconds
-    constexpr std::int64_t kLast = 46168653240000000 - 18000; // JD 536800000 of GPS time
+    constexpr std::int64_t kFirst = -210866414400000; // JD 4 of UTC, POSIX milliseconds
+    constexpr std::int64_t kLast = 46168653240000000; // JD 536800000 of UTC
     std::uniform_int_distribution<std::int64_t> ms(kFirst, kLast);
     std::vector<std::int64_t> instants = {kFirst, kFirst + 1, kLast, kLast - 1, -62135596800000 /* 0001-01-01 */,
                                           -62135596800001, -62162035200000 /* 0000-03-01 */, -62167219200000};
