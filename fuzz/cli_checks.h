@@ -119,9 +119,8 @@ inline void checkNotations(const timelib::Notations& n, const std::string& input
     const __int128 jdScaled = static_cast<__int128>(n.jdE8) * 108 -
                               (static_cast<__int128>(244058750000000) * 108 + static_cast<__int128>(n.unixMs) * 125);
     if (jdScaled < -54 || jdScaled > 54) bad("Julian date is not that of the POSIX time");
-    // The supported range, Julian dates 4 to 536800000 on the input's scale; the other scale is at
-    // most a minute away.
-    if (n.jdE8 < 400000000 - 100000 || n.jdE8 > 53680000000000000 + 100000)
+    // The supported range, Julian dates 4 to 536800000 of UTC: those of the jd field.
+    if (n.jdE8 < 400000000 || n.jdE8 > 53680000000000000)
         bad("Julian date outside the supported range");
     if (n.dayOfWeek != n.gpsMs / kMsPerDay) bad("day of week is not that of the GPS week");
     if (n.week10bit < 0 || n.week10bit > 1023 || n.rollovers * 1024 + n.week10bit != n.gpsWeek)
