@@ -267,6 +267,32 @@ const char* shownField(const char* field, long length, char* text)
     return text;
 }
 
+// An entry that could not be read whole, from start to where its scan stopped: a table cut short by
+// the end of the file, or a field that is not a number. Reports it; false when only blanks were
+// left, which is the table's plain end.
+bool reportUnreadEntry(const EntryScan& scan, long start, long stop, long length, LineCounter& lines, Reports& report)
+{
+    if (scan.atEnd) {
+        // Nothing but blanks left is the end of the table; anything else is an entry cut short.
+        const long first = skipSpace(gFileBytes, length, start);
+        if (first >= length) return false;
+        report(LeapSeverity::error, lines.lineAt(first),
+               "the entry is cut short by the end of the file; the entries before it are used");
+        return true;
+    }
+    // The scan stopped on the field that is not a number: quote it whole.
+    long from = stop, to = stop;
+    while (from > start && !isBlank(gFileBytes[from - 1]))
+        --from;
+    while (to < length && !isBlank(gFileBytes[to]))
+        ++to;
+    char field[4 * 80 + 1];
+    report(LeapSeverity::error, lines.lineAt(from), "%s \"%s\" is not a number; the table ends here",
+           scan.stored == 0 ? "the Julian date (fifth field)" : "TAI-UTC (seventh field)",
+           shownField(gFileBytes + from, to - from < 80 ? to - from : 80, field));
+    return true;
+}
+
 // Reads the entries of the text in gFileBytes into the arrays. The entries are scanned as the
 // seven fields "%s %s %s %s %lf %s %lf" and the rest of the line (timelib/entry_scan.h).
 int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& report)
@@ -279,34 +305,11 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
     while (!atEnd) {
         const long start = at;
         const EntryScan scan = scanEntry(gFileBytes, length, start);
-        const double date = scan.date, value = scan.value;
-        const int stored = scan.stored;
-        const bool complete = stored == 2;
         atEnd = scan.atEnd;
         const long stop = atEnd ? length : scan.stop;
         at = stop;
-        if (!complete && atEnd) {
-            // Nothing but blanks left is the end of the table; anything else is an entry cut short.
-            const long first = skipSpace(gFileBytes, length, start);
-            if (first < length) {
-                report(LeapSeverity::error, lines.lineAt(first),
-                       "the entry is cut short by the end of the file; the entries before it are used");
-                classicLine(kMalformed);
-            }
-            break;
-        }
-        if (!complete) {
-            // The scan stopped on the field that is not a number: quote it whole.
-            long from = stop, to = stop;
-            while (from > start && !isBlank(gFileBytes[from - 1]))
-                --from;
-            while (to < length && !isBlank(gFileBytes[to]))
-                ++to;
-            char field[4 * 80 + 1];
-            report(LeapSeverity::error, lines.lineAt(from), "%s \"%s\" is not a number; the table ends here",
-                   stored == 0 ? "the Julian date (fifth field)" : "TAI-UTC (seventh field)",
-                   shownField(gFileBytes + from, to - from < 80 ? to - from : 80, field));
-            classicLine(kMalformed);
+        if (scan.stored != 2) {
+            if (reportUnreadEntry(scan, start, stop, length, lines, report)) classicLine(kMalformed);
             break;
         }
         // The line of the value, the last field read.
@@ -316,14 +319,14 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
                 --valueAt;
             return lines.lineAt(valueAt > start ? valueAt - 1 : start);
         };
-        if (!checker.accept(date, value, lineOfValue)) {
+        if (!checker.accept(scan.date, scan.value, lineOfValue)) {
             classicLine(kMalformed);
             break;
         }
         at = nextLine(gFileBytes, length, at, atEnd);
         if (n < kLeapTableCapacity) {
-            entryJd[n] = date;
-            taiMinusUtc[n] = value;
+            entryJd[n] = scan.date;
+            taiMinusUtc[n] = scan.value;
             ++n;
         } else {
             if (dropped++ == 0) firstDroppedLine = lineOfValue();
@@ -385,13 +388,11 @@ double tableValueAt(const double* entryJd, const double* taiMinusUtc, int n, dou
     return value;
 }
 
-// One note on how the table's TAI-UTC differs from the published one from 1972 on (where the
-// published table starts), or from the built-in history before; nothing when it does not.
-void reportDifference(const double* entryJd, const double* taiMinusUtc, int n, Reports& report)
+// The dates to compare a table with the published one at: every step of either from 1972 on, in
+// order, each once. Both lists are in date order (the checks end a table at an entry out of order),
+// so they merge. Returns how many.
+int comparedDates(const double* entryJd, int n, double (&dates)[kLeapTableCapacity + kPublishedCount])
 {
-    // The dates to compare at: every step of either table from 1972 on, in order, each once. Both
-    // lists are in date order (the checks end a table at an entry out of order), so they merge.
-    double dates[kLeapTableCapacity + kPublishedCount];
     int count = 0, t = 0, p = 0;
     while (t < n && entryJd[t] < kFirstPublishedJd)
         ++t;
@@ -400,6 +401,59 @@ void reportDifference(const double* entryJd, const double* taiMinusUtc, int n, R
         const double date = fromTable ? entryJd[t++] : kPublished[p++].jd;
         if (count == 0 || dates[count - 1] != date) dates[count++] = date;
     }
+    return count;
+}
+
+// The note of a table whose every difference lies after its last entry: it stops short.
+void reportShortTable(const double* entryJd, int n, Reports& report)
+{
+    const LeapEntry& last = kPublished[kPublishedCount - 1];
+    char a[40], b[40], c[40];
+    int behind = 0;
+    for (const LeapEntry& e : kPublished)
+        behind += e.jd > entryJd[n - 1];
+    char steps[32];
+    if (behind == 1)
+        std::snprintf(steps, sizeof steps, "one step");
+    else
+        std::snprintf(steps, sizeof steps, "%d steps", behind);
+    report(LeapSeverity::note, 0, "ends with the step of %s, %s before the published table (%s, %s s); its values are used",
+           dateOf(entryJd[n - 1], a), steps, dateOf(last.jd, b), number(last.taiMinusUtc, c));
+}
+
+// The note of the first date at which the table and the published one differ, and how many more.
+void reportFirstDifference(const double* entryJd, const double* taiMinusUtc, int n, double at, int differing,
+                           Reports& report)
+{
+    char a[40], b[40], c[40], d[40];
+    char more[64] = "";
+    if (differing > 1) std::snprintf(more, sizeof more, ", and differs on %d more dates", differing - 1);
+    bool step = false;
+    const double value = tableValueAt(entryJd, taiMinusUtc, n, at, step);
+    const double published = publishedTaiMinusUtc(at);
+    bool publishedStep = false;
+    for (const LeapEntry& e : kPublished)
+        publishedStep = publishedStep || e.jd == at;
+    if (step && publishedStep) {
+        report(LeapSeverity::note, 0, "gives TAI-UTC %s s from %s, where the published table has %s s%s; its values are used",
+               number(value, a), dateOf(at, b), number(published, c), more);
+    } else if (step) {
+        report(LeapSeverity::note, 0,
+               "has a step on %s (TAI-UTC %s s) that the published table does not have%s; its values are used",
+               dateOf(at, a), number(value, b), more);
+    } else {
+        report(LeapSeverity::note, 0,
+               "has no step on %s (the published table's TAI-UTC %s s; it gives %s s)%s; its values are used",
+               dateOf(at, a), number(published, b), number(value, d), more);
+    }
+}
+
+// One note on how the table's TAI-UTC differs from the published one from 1972 on (where the
+// published table starts), or from the built-in history before; nothing when it does not.
+void reportDifference(const double* entryJd, const double* taiMinusUtc, int n, Reports& report)
+{
+    double dates[kLeapTableCapacity + kPublishedCount];
+    const int count = comparedDates(entryJd, n, dates);
     int differing = 0, first = -1;
     for (int i = 0; i < count; ++i) {
         bool step = false;
@@ -407,48 +461,8 @@ void reportDifference(const double* entryJd, const double* taiMinusUtc, int n, R
             if (differing++ == 0) first = i;
         }
     }
-    const LeapEntry& last = kPublished[kPublishedCount - 1];
-    char a[40], b[40], c[40], d[40];
-    if (differing > 0 && dates[first] > entryJd[n - 1]) {
-        // Every difference lies after its last entry: the table stops short.
-        int behind = 0;
-        for (const LeapEntry& e : kPublished)
-            behind += e.jd > entryJd[n - 1];
-        char steps[32];
-        if (behind == 1)
-            std::snprintf(steps, sizeof steps, "one step");
-        else
-            std::snprintf(steps, sizeof steps, "%d steps", behind);
-        report(LeapSeverity::note, 0,
-               "ends with the step of %s, %s before the published table (%s, %s s); its values are used",
-               dateOf(entryJd[n - 1], a), steps, dateOf(last.jd, b), number(last.taiMinusUtc, c));
-        return;
-    }
-    char more[64] = "";
-    if (differing > 1) std::snprintf(more, sizeof more, ", and differs on %d more dates", differing - 1);
-    if (differing > 0) {
-        const double at = dates[first];
-        bool step = false;
-        const double value = tableValueAt(entryJd, taiMinusUtc, n, at, step);
-        const double published = publishedTaiMinusUtc(at);
-        bool publishedStep = false;
-        for (const LeapEntry& e : kPublished)
-            publishedStep = publishedStep || e.jd == at;
-        if (step && publishedStep) {
-            report(LeapSeverity::note, 0,
-                   "gives TAI-UTC %s s from %s, where the published table has %s s%s; its values are used",
-                   number(value, a), dateOf(at, b), number(published, c), more);
-        } else if (step) {
-            report(LeapSeverity::note, 0,
-                   "has a step on %s (TAI-UTC %s s) that the published table does not have%s; its values are used",
-                   dateOf(at, a), number(value, b), more);
-        } else {
-            report(LeapSeverity::note, 0,
-                   "has no step on %s (the published table's TAI-UTC %s s; it gives %s s)%s; its values are used",
-                   dateOf(at, a), number(published, b), number(value, d), more);
-        }
-        return;
-    }
+    if (differing > 0 && dates[first] > entryJd[n - 1]) return reportShortTable(entryJd, n, report);
+    if (differing > 0) return reportFirstDifference(entryJd, taiMinusUtc, n, dates[first], differing, report);
     int early = 0;
     for (int i = 0; i < n; ++i)
         early += entryJd[i] < kFirstPublishedJd;
