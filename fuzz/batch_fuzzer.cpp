@@ -102,8 +102,11 @@ RunOptions runOptions(const Program& program, const std::vector<std::string>& ar
             } else if (std::strcmp(name, "--from") == 0 && program.from == cli::InputNotation::any) {
                 cli::inputNotationNamed(value.c_str(), o.read.from);
             } else if (std::strcmp(name, "--near") == 0 && program.near) {
-                o.read.near = value == "now" ? true : cli::nearDateOf(value.data(), value.data() + value.size(), o.read.nearDay);
-                if (value == "now") o.read.nearDay = std::time(nullptr) / 86400;
+                // As the program reads it: blanks around dropped, a date or now (an invalid value
+                // refuses the whole run, which then has no results to check).
+                const cli::NearValue near = cli::nearValueOf(value.data(), value.data() + value.size(), o.read.nearDay);
+                o.read.near = near != cli::NearValue::invalid;
+                if (near == cli::NearValue::now) o.read.nearDay = std::time(nullptr) / 86400;
             }
         }
     }

@@ -248,6 +248,10 @@ void checkCarries(int noon, double wanted)
     // A time carried up to 12:00 takes its date from the truncated jd, which is still the day
     // before: the documented rule, reachable only where a double resolves below 1e-9 s (jd < 64).
     if (fraction < 0 && f.hour == 12 && f.minute == 0 && f.second == 0.0) expected -= 86400;
+    // A morning takes its date from jd + 1 rounded to double, as the calendar's steps say: one ulp
+    // below a power of two that sum rounds up to the next whole number (127.99999999999999 + 1 is
+    // 129), and the date is that of the day after.
+    if (f.hour < 12 && static_cast<int>(jd + 1.0) != static_cast<int>(jd) + 1) expected += 86400;
     const double error = std::fabs(static_cast<double>(secondsBetween(at0h, f) - expected));
     if (error > 1e-7)
         fail("jdToCalendar misplaces the fraction",

@@ -164,6 +164,9 @@ void checkAccepted(const NamedReader& reader, const timelib::Notations& n, const
     if (!readCopy(reader.read, input, again, whyAgain) || !clichecks::same(again, n))
         fail("an accepted input reads differently the second time", input);
 
+    // The readers take any length; every face refuses a text longer than the limit before it reads
+    // it, so the writers, which keep that much of an input, see no longer one.
+    if (input.size() > cli::kMaxInputLength) return;
     const std::vector<std::string> fields = csvFields(input, n);
     const std::string json = written(cli::Format::json, input, n);
     checkJsonRow(json, input);
