@@ -144,12 +144,13 @@ struct Options {
     bool help = false;
     bool version = false;
     const char* leapTable = nullptr; // --leap-table FILE or builtin
+    bool exact = false;              // --precision given: read.precision holds it
 };
 
 class Run {
 public:
     Run(const Notation& notation, const Options& options)
-        : notation_(notation), read_(options.read), writer_(options.format, stdout, options.fields)
+        : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields)
     {
     }
 
@@ -185,8 +186,12 @@ private:
     void convert(const char* begin, const char* end, const char* where, long line);
     void refuse(const char* where, long line, std::string_view input, const char* reason);
 
+    // The instant read exactly and written at read_.precision; false if it was refused.
+    bool convertExact(const char* begin, const char* end, const char* where, long line);
+
     const Notation& notation_;
     ReadOptions read_;
+    bool exact_;
     ResultWriter writer_;
     int status_ = 0;
 };
@@ -240,6 +245,10 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
         refuse(where, line, input, kTooLong);
         return;
     }
+    if (exact_) {
+        convertExact(begin, end, where, line);
+        return;
+    }
     timelib::Notations n;
     if (input == "now") {
         timespec now{};
@@ -257,6 +266,31 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
         }
     }
     writer_.write(input, n);
+}
+
+bool Run::convertExact(const char* begin, const char* end, const char* where, long line)
+{
+    const std::string_view input(begin, static_cast<std::size_t>(end - begin));
+    timelib::ExactInstant instant;
+    if (input == "now") {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (!timelib::exactFromClock(now.tv_sec, now.tv_nsec, read_.precision, instant)) {
+            refuse(where, line, input, "is outside the supported range");
+            return false;
+        }
+    } else {
+        Refusal why;
+        if (!readInputExact(read_, begin, end, instant, why)) {
+            char reason[128];
+            refuse(where, line, input, describe(why, reason, sizeof reason));
+            return false;
+        }
+    }
+    timelib::ExactNotations n;
+    timelib::exactNotations(instant, n);
+    writer_.write(input, n);
+    return true;
 }
 
 // Whether [begin, end) starts with the UTF-8 byte-order mark, which some editors put at the start
@@ -372,6 +406,10 @@ void usage(const Notation& notation)
                 "                    json: one object on each line\n"
                 "  --fields LIST     the fields to write, in this order, their names joined by\n"
                 "                    commas (the default: all of them, in the order below)\n"
+                "  --precision P     read every input exactly from its digits, round it once to\n"
+                "                    P decimals of the second (0 to 9), and write the seconds\n"
+                "                    with P decimals, jd and mjd with P + 5 (the default: to\n"
+                "                    the millisecond, 3 and 8)\n"
                 "  --leap-table FILE use FILE as the table of leap seconds, or the built-in\n"
                 "                    table with --leap-table builtin; without this option the\n"
                 "                    table is ./leapsec.dat, else the installed one, else the\n"
@@ -599,6 +637,19 @@ bool formatOption(const Notation& notation, const char* value, Options& options,
     return true;
 }
 
+bool precisionOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    if (value[0] >= '0' && value[0] <= '9' && value[1] == '\0') {
+        options.read.precision = value[0] - '0';
+        options.exact = true;
+        return true;
+    }
+    char q[kQuotedSize];
+    std::fprintf(stderr, "%s: --precision %s: not a number of decimals from 0 to 9 (see %s --help)\n",
+                 notation.program, quoted(value, q), notation.program);
+    return false;
+}
+
 // The options that take a value, and the step that applies each; the step writes the message and
 // returns false for a value that is refused.
 struct ValueOption {
@@ -614,6 +665,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--file", fileOption, nullptr},
     {"--format", formatOption, nullptr},
     {"--fields", fieldsOption, nullptr},
+    {"--precision", precisionOption, nullptr},
     {"--leap-table", leapTableOption, nullptr},
     {"--from", fromOption, readsEveryNotation},
     {"--near", nearOption, readsBroadcastWeeks},

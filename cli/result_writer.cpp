@@ -157,6 +157,28 @@ void ResultWriter::write(std::string_view input, const timelib::Notations& n)
 
 namespace {
 
+char* piece(char* p, const ResultWriter::Piece& piece);
+
+} // namespace
+
+void ResultWriter::write(std::string_view in, const timelib::ExactNotations& n)
+{
+    if (static_cast<std::size_t>(buffer_ + kBufferSize - end_) < kMaxRow) flush();
+    char* p = end_;
+    if (format_ == Format::text && rows_ != 0) *p++ = '\n';
+    in = in.substr(0, kMaxInputLength);
+    for (std::size_t i = 0; i < fields_.count; ++i) {
+        const FieldId id = fields_.ids[i];
+        p = piece(p, lead_[i]);
+        p = id == FieldId::input ? input(p, in) : formatter_.formatExact(p, id, n);
+        p = piece(p, trail_[i]);
+    }
+    end_ = p;
+    ++rows_;
+}
+
+namespace {
+
 char* piece(char* p, const ResultWriter::Piece& piece)
 {
     std::memcpy(p, piece.text, sizeof piece.text); // the room is there; only piece.length counts

@@ -10,6 +10,7 @@
 
 #include "notations/fields.h"
 #include "notations/notation_input.h"
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 
 namespace cli {
@@ -29,6 +30,8 @@ public:
 
     // One result: input as given (at most kMaxInputLength characters) and its notations.
     void write(std::string_view input, const timelib::Notations& n);
+    // One result of an exact instant, written at its precision.
+    void write(std::string_view input, const timelib::ExactNotations& n);
 
     // Hands everything formatted so far to out; false once any write to out has failed.
     bool flush();

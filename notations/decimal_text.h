@@ -114,4 +114,29 @@ TIMECONV_INLINE char* fixed8(char* p, std::int64_t e8)
     return eight(p, static_cast<std::uint32_t>(m % 100000000));
 }
 
+// Exactly n digits of v < 10^n (leading zeros included), n from 0 to 19.
+TIMECONV_INLINE char* fixedDigits(char* p, std::uint64_t v, int n)
+{
+    for (int i = n; i-- > 0;) {
+        p[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return p + n;
+}
+
+// A count of units of 10^-places (places 0 to 19, the whole part below 2^64) as a decimal with that
+// many places, no point when places is 0: 1500 with places 3 is 1.500.
+inline char* fixedPlaces(char* p, __int128 count, int places)
+{
+    if (count < 0) *p++ = '-';
+    const unsigned __int128 m = count < 0 ? -static_cast<unsigned __int128>(count) : static_cast<unsigned __int128>(count);
+    unsigned __int128 scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    p = digits(p, static_cast<std::uint64_t>(m / scale));
+    if (places == 0) return p;
+    *p++ = '.';
+    return fixedDigits(p, static_cast<std::uint64_t>(m % scale), places);
+}
+
 } // namespace notations::decimal

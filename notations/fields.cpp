@@ -129,6 +129,88 @@ char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const 
     return fieldtext::any(p, id, n, *this);
 }
 
+namespace {
+
+using timelib::Int128;
+
+// The 2400000.5 days between JD and MJD in units of 10^-places day.
+Int128 mjdOffset(int places)
+{
+    Int128 v = 24000005;
+    for (int i = 1; i < places; ++i)
+        v *= 10;
+    return v;
+}
+
+// HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with the instant's decimals.
+char* exactTimeOfDay(char* p, const timelib::CalendarExact& c, int places, std::int64_t unit)
+{
+    p = two(p, static_cast<unsigned>(c.hour));
+    *p++ = ':';
+    p = two(p, static_cast<unsigned>(c.minute));
+    *p++ = ':';
+    const std::uint64_t second = static_cast<std::uint64_t>(c.second / unit);
+    p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
+    if (places == 0) return p;
+    *p++ = '.';
+    return fixedDigits(p, static_cast<std::uint64_t>(c.second % unit), places);
+}
+
+char* exactDate(char* p, const timelib::CalendarExact& c)
+{
+    p = fieldtext::year(p, c.year);
+    *p++ = '-';
+    p = two(p, static_cast<unsigned>(c.month));
+    *p++ = '-';
+    p = two(p, static_cast<unsigned>(c.day));
+    *p++ = 'T';
+    return p;
+}
+
+} // namespace
+
+char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotations& n)
+{
+    const int places = n.precision;
+    const std::int64_t unit = timelib::powerOfTen(places);
+    switch (id) {
+    case FieldId::input: break;
+    case FieldId::gpsWeek: return integer(p, n.gpsWeek);
+    case FieldId::gpsSeconds: return fixedPlaces(p, n.gpsSeconds, places);
+    case FieldId::utc:
+        p = exactTimeOfDay(exactDate(p, n.utc), n.utc, places, unit);
+        *p++ = 'Z';
+        return p;
+    case FieldId::jd: return fixedPlaces(p, n.jd, places + 5);
+    case FieldId::mjd: return fixedPlaces(p, n.jd - mjdOffset(places + 5), places + 5);
+    case FieldId::gmt:
+        p = fieldtext::year(p, n.utc.year);
+        *p++ = '/';
+        p = three(p, static_cast<unsigned>(n.dayOfYear));
+        *p++ = ':';
+        return exactTimeOfDay(p, n.utc, places, unit);
+    case FieldId::shuttleYear: return integer(p, n.shuttleYear);
+    case FieldId::shuttleSeconds: return fixedPlaces(p, n.shuttleSeconds, places);
+    case FieldId::unix: return fixedPlaces(p, n.unix, places);
+    case FieldId::tai: return exactTimeOfDay(exactDate(p, n.tai), n.tai, places, unit);
+    case FieldId::gpsMinusUtc: {
+        std::size_t length;
+        const char* text = offsetText(n.gpsMinusUtc, length);
+        std::memcpy(p, text, length);
+        return p + length;
+    }
+    case FieldId::dayOfWeek: return integer(p, n.dayOfWeek);
+    case FieldId::week10bit: return integer(p, n.week10bit);
+    case FieldId::rollovers: return integer(p, n.rollovers);
+    case FieldId::galWeek: return integer(p, n.galWeek);
+    case FieldId::galSeconds: return fixedPlaces(p, n.galSeconds, places);
+    case FieldId::bdsWeek: return integer(p, n.bdsWeek);
+    case FieldId::bdsSeconds: return fixedPlaces(p, n.bdsSeconds, places);
+    case FieldId::gpsTime: return fixedPlaces(p, n.gpsTime, places);
+    }
+    return p;
+}
+
 bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
 {
     out = FieldNumber{};

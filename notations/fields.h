@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 
 namespace notations {
@@ -97,6 +98,11 @@ public:
     // The text of field id of n at p, exactly as CSV shows it unquoted, and the end of what it wrote
     // (with up to 8 bytes stored past that end). The input field is the input's text as it is.
     char* format(char* p, FieldId id, std::string_view input, const timelib::Notations& n);
+
+    // The text of field id (not the input) of an exact instant: the seconds of gps_seconds, utc,
+    // gmt, tai, unix, shuttle_seconds, gal_seconds, bds_seconds and gps_time with n.precision
+    // decimals (no point at 0), jd and mjd with n.precision + 5; the other fields as format() has them.
+    char* formatExact(char* p, FieldId id, const timelib::ExactNotations& n);
 
     // The text of a gps_minus_utc value and its length.
     const char* offsetText(double offset, std::size_t& length)

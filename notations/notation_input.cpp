@@ -432,12 +432,24 @@ bool notationOf(const ReadOptions& options, const char* begin, const char* end, 
     return prefix || out != InputNotation::any || notationOfForm(begin, end, out, why);
 }
 
+namespace {
+
+// The notation an input is read in, with begin moved past its prefix; false, and why, when its form
+// fits none or several.
+bool notationToRead(const ReadOptions& options, const char*& begin, const char* end, InputNotation& notation,
+                    Refusal& why)
+{
+    notation = options.from;
+    return (options.prefixes && notationOfPrefix(begin, end, notation)) || notation != InputNotation::any ||
+           notationOfForm(begin, end, notation, why);
+}
+
+} // namespace
+
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
 {
-    InputNotation notation = options.from;
-    if (!(options.prefixes && notationOfPrefix(begin, end, notation)) && notation == InputNotation::any &&
-        !notationOfForm(begin, end, notation, why))
-        return false;
+    InputNotation notation;
+    if (!notationToRead(options, begin, end, notation, why)) return false;
     switch (notation) {
     case InputNotation::any: // not reached: the form has told the notation
     case InputNotation::gpsWeek:
@@ -457,6 +469,193 @@ bool readInput(const ReadOptions& options, const char* begin, const char* end, t
         return readSystemWeek(options, timelib::WeekSystem::galileo, begin, end, out, why);
     case InputNotation::bds:
         return readSystemWeek(options, timelib::WeekSystem::beidou, begin, end, out, why);
+    }
+    return false;
+}
+
+// The exact readers: the same grammar and the same refusals as the readers above, every number read
+// from its digits to the attosecond, the instant rounded to 10^-precision s.
+namespace {
+
+constexpr timelib::Int128 kAttoSecond = 1000000000000000000;
+
+// A count of attoseconds as a double, for messages.
+double approximately(const timelib::Attoseconds& a)
+{
+    return static_cast<double>(static_cast<std::int64_t>(a.count / 1000000000000)) / 1000000;
+}
+
+// The seconds as seconds() reads them, for its refusals and messages, then exactly.
+bool exactSeconds(Scan& s, double& approx, timelib::Attoseconds& exact, const Field& field)
+{
+    const char* const start = s.p;
+    if (!s.seconds(approx, field)) return false;
+    s.p = start;
+    return s.atto(exact, 1, field);
+}
+
+// The time of day in range, the second compared exactly (60 only in the last minute of a day).
+bool exactTimeInRange(Refusal& why, int hour, int minute, const timelib::Attoseconds& second, double approx,
+                      const Field& field)
+{
+    const double probe = second.count < 0 ? -1.0 : second.count < 60 * kAttoSecond ? 0.0 : 60.0;
+    if (timeInRange(why, hour, minute, probe, field)) return true;
+    why.value = why.field == &field ? approx : why.value;
+    return false;
+}
+
+// A second from 60 on is accepted only inside an inserted interval: the whole second it starts in
+// must still show as second 60 or beyond of the last minute of its day. probe converts a label.
+template <typename Probe>
+bool exactInsertedHolds(Refusal& why, const timelib::Attoseconds& second, double approx, const Field& field, Probe probe)
+{
+    timelib::Attoseconds whole{second.count - second.count % kAttoSecond, false};
+    timelib::ExactInstant instant;
+    timelib::ExactNotations n;
+    if (probe(whole, instant)) {
+        timelib::exactNotations(instant, n);
+        if (n.utc.hour == 23 && n.utc.minute == 59 && n.utc.second >= 60) return true;
+    }
+    return outside(why, field, approx);
+}
+
+bool readGpsWeekExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                      Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    double approx;
+    timelib::Attoseconds seconds;
+    if (!(readWeekAndSeparator(s, week) && exactSeconds(s, approx, seconds, kSeconds) && s.finished(kSeconds)))
+        return false;
+    return timelib::exactFromWeek(timelib::WeekSystem::gps, fullWeek(options, timelib::WeekSystem::gps, week), seconds,
+                                  options.precision, out) ||
+           outOfRange(s, kSeconds);
+}
+
+bool readSystemWeekExact(const ReadOptions& options, timelib::WeekSystem system, const char* begin, const char* end,
+                         timelib::ExactInstant& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    timelib::Attoseconds seconds;
+    if (!(readWeekAndSeparator(s, week) && s.atto(seconds, 1, kSeconds) && s.finished(kSeconds))) return false;
+    return timelib::exactFromWeek(system, fullWeek(options, system, week), seconds, options.precision, out) ||
+           outOfRange(s, kSeconds);
+}
+
+bool readCountExact(const ReadOptions& options, InputNotation notation, const char* begin, const char* end,
+                    timelib::ExactInstant& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    const bool days = notation == InputNotation::jd || notation == InputNotation::mjd;
+    const Field& field = notation == InputNotation::jd ? kJulianDate : notation == InputNotation::mjd ? kModifiedJulianDate : kSeconds;
+    timelib::Attoseconds value;
+    if (!(s.atto(value, days ? 86400 : 1, field) && s.finished(field))) return false;
+    const int precision = options.precision;
+    bool converted;
+    switch (notation) {
+    case InputNotation::gps: converted = timelib::exactFromGps(value, precision, out); break;
+    case InputNotation::jd: converted = timelib::exactFromJd(value, precision, out); break;
+    case InputNotation::mjd: converted = timelib::exactFromMjd(value, precision, out); break;
+    default: converted = timelib::exactFromUnix(value, precision, out); break;
+    }
+    return converted || outOfRange(s, field);
+}
+
+bool readTaiExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                  Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute;
+    bool iso;
+    timelib::Attoseconds second;
+    if (!(readDateAndTime(s, year, month, day, hour, minute, iso) && s.atto(second, 1, kSecond) && s.finished(kSecond)))
+        return false;
+    // TAI has no inserted seconds: its second is below 60 in every minute.
+    if (!options.carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
+    if (!options.carry && !(second.count >= 0 && second.count < 60 * kAttoSecond))
+        return outside(why, kTaiSecond, approximately(second));
+    return timelib::exactFromTai(year, month, day, hour, minute, second, options.precision, out) || outOfRange(s, kSecond);
+}
+
+bool readCalendarExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                       Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute;
+    double approx;
+    timelib::Attoseconds second;
+    bool iso;
+    if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !exactSeconds(s, approx, second, kSecond)) return false;
+    s.optional('Z') || s.optional('z');
+    if (!s.finished(kSecond)) return false;
+    const int precision = options.precision;
+    if (!options.carry) {
+        if (!(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, approx, kSecond)))
+            return false;
+        if (second.count >= 60 * kAttoSecond &&
+            !exactInsertedHolds(why, second, approx, kSecond, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+                return timelib::exactFromUtc(year, month, day, hour, minute, w, 0, i);
+            }))
+            return false;
+    }
+    return timelib::exactFromUtc(year, month, day, hour, minute, second, precision, out) || outOfRange(s, kSecond);
+}
+
+bool readDayOfYearExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                        Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, dayOfYear, hour, minute;
+    double approx;
+    timelib::Attoseconds second;
+    if (!(s.integer(year, kYear) && s.separator(':', kYear, kDayOfYear, "\":\"") && s.integer(dayOfYear, kDayOfYear) &&
+          s.separator(':', kDayOfYear, kHour, "\":\"") && s.integer(hour, kHour) &&
+          s.separator(':', kHour, kMinute, "\":\"") && s.integer(minute, kMinute) &&
+          s.separator(':', kMinute, kSeconds, "\":\"") && exactSeconds(s, approx, second, kSeconds) &&
+          s.finished(kSeconds)))
+        return false;
+    if (!options.carry) {
+        const int days = isLeapYear(year) ? 366 : 365;
+        if (dayOfYear < 1 || dayOfYear > days) return outside(why, kDayOfYear, dayOfYear, year);
+        if (!exactTimeInRange(why, hour, minute, second, approx, kSeconds)) return false;
+        if (second.count >= 60 * kAttoSecond &&
+            !exactInsertedHolds(why, second, approx, kSeconds, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+                return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, w, 0, i);
+            }))
+            return false;
+    }
+    return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, second, options.precision, out) ||
+           outOfRange(s, kSeconds);
+}
+
+} // namespace
+
+bool readInputExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                    Refusal& why)
+{
+    InputNotation notation;
+    if (!notationToRead(options, begin, end, notation, why)) return false;
+    switch (notation) {
+    case InputNotation::any: // not reached: the form has told the notation
+    case InputNotation::gpsWeek:
+        return readGpsWeekExact(options, begin, end, out, why);
+    case InputNotation::utc:
+        return readCalendarExact(options, begin, end, out, why);
+    case InputNotation::doy:
+        return readDayOfYearExact(options, begin, end, out, why);
+    case InputNotation::gps:
+    case InputNotation::unix:
+    case InputNotation::jd:
+    case InputNotation::mjd:
+        return readCountExact(options, notation, begin, end, out, why);
+    case InputNotation::tai:
+        return readTaiExact(options, begin, end, out, why);
+    case InputNotation::gal:
+        return readSystemWeekExact(options, timelib::WeekSystem::galileo, begin, end, out, why);
+    case InputNotation::bds:
+        return readSystemWeekExact(options, timelib::WeekSystem::beidou, begin, end, out, why);
     }
     return false;
 }

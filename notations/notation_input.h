@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "notations/input_scan.h"
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 
 namespace notations {
@@ -49,6 +50,8 @@ struct ReadOptions {
     // Whether the fields of a date and time of day carry over out of their range (30 February is 2
     // March); false: such a field is refused.
     bool carry = false;
+    // For readInputExact: the decimals of the second the instant is rounded to, 0 to 9.
+    int precision = 9;
 };
 
 // A UTC date YYYY-MM-DD, each field in its range, as days since 1970-01-01 (for --near).
@@ -64,6 +67,12 @@ bool notationOf(const ReadOptions& options, const char* begin, const char* end, 
 
 // One whole input [begin, end) read as options say: its notations, or false and why.
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
+
+// The same input read exactly from its digits (no double on the way) and rounded once to
+// 10^-options.precision s on its own scale: the notations of exact_instant.h, same grammar, same
+// refusals.
+bool readInputExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                    Refusal& why);
 
 // "WEEK/SECONDS" or "WEEK SECONDS" (blanks between): GPS week and seconds of week; the seconds may
 // lie outside the week.

@@ -178,42 +178,10 @@ Midnight midnightOf(int64_t day)
 // calendar; fields out of range carry over). Defined for the dates dayNumberFits accepts.
 using calendar::dayNumber;
 
-struct Civil {
-    int64_t year;
-    int month, day;
-};
-
-// The date of a day number: calendar::dateOfDay, Fliegel and Van Flandern in 32-bit integers with
-// truncating division as in jdToCalendar, exact for day numbers from 0 to 536802342, which cover
-// every supported instant on either scale.
-Civil civilOf(int64_t day)
-{
-    int year, month, dayOfMonth;
-    calendar::dateOfDay(static_cast<int>(day), year, month, dayOfMonth);
-    return {year, month, dayOfMonth};
-}
-
-bool isLeapYear(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-int dayOfYearOf(const Civil& c) { return kDaysBefore[c.month - 1] + c.day + (c.month > 2 && isLeapYear(c.year)); }
-
-Civil nextDay(Civil c)
-{
-    if (c.day < kDaysIn[c.month - 1] + (c.month == 2 && isLeapYear(c.year))) {
-        ++c.day;
-    } else if (c.month < 12) {
-        ++c.month;
-        c.day = 1;
-    } else {
-        ++c.year;
-        c.month = 1;
-        c.day = 1;
-    }
-    return c;
-}
+using calendar::Civil;
+using calendar::civilOf;
+using calendar::dayOfYearOf;
+using calendar::nextDay;
 
 // Calendar fields of a day and the milliseconds into it (from 86400000 on: second 60 of 23:59).
 CalendarMs calendarOf(const Civil& c, int64_t msOfDay)

@@ -1,0 +1,466 @@
+// Every notation of one instant in integers, to 10^-P s (exact_instant.h).
+//
+// The arithmetic runs in attoseconds from 0h of day number 0 in signed 128-bit integers; an offset
+// of the drift era adds a fraction with the denominator 86400e9 (the rate is in nanoseconds a day),
+// and its inverse one with 86400e9 + rate, so every value on the way is exact and the one rounding
+// to 10^-P s sees the whole of it.
+#include "timelib/exact_instant.h"
+
+#include <climits>
+
+#include "timelib/calendar_steps.h"
+#include "timelib/leap_search.h"
+#include "timelib/leap_table.h"
+#include "timelib/supported_range.h"
+#include "timelib/time_converter.h"
+#include "timelib/time_records.h"
+
+namespace timelib {
+
+namespace {
+
+using std::int64_t;
+
+constexpr Int128 kSecond = 1000000000000000000; // attoseconds
+constexpr Int128 kDay = 86400 * kSecond;
+constexpr Int128 kWeek = 7 * kDay;
+constexpr int64_t kGpsEpochDay = 2444245;  // 1980-01-06
+constexpr int64_t kUnixEpochDay = 2440588; // 1970-01-01
+constexpr int64_t kMjdEpochDay = 2400001;  // 1858-11-17, MJD 0
+constexpr Int128 kTaiMinusGps = 19 * kSecond;
+constexpr Int128 kBdsMinusGps = -14 * kSecond;
+constexpr int64_t kBdsEpochGpsWeek = 1356; // 2006-01-01 0h BDT is GPS week 1356, 14 s
+constexpr int64_t kGalileoWeekShift = 1024;
+// Attoseconds in a day times nanoseconds, over attoseconds in a nanosecond: the denominator of an
+// offset's drift, x * rate / kDriftDenominator attoseconds for x attoseconds after its base.
+constexpr Int128 kDriftDenominator = kDay / 1000000000;
+// Far beyond the range: inputs this large are refused before any sum could overflow.
+constexpr Int128 kFar = kDay * 1000000000000;
+
+Int128 floorDiv(Int128 a, Int128 b) // b > 0
+{
+    Int128 q = a / b;
+    if (a % b < 0) --q;
+    return q;
+}
+
+// A value whole + (num + e) / den attoseconds, 0 <= num < den, e an infinitesimal that is there
+// when beyond is set (the digits of the input past attoseconds, which only break ties).
+struct Exact {
+    Int128 whole;
+    Int128 num = 0;
+    Int128 den = 1;
+    bool beyond = false;
+};
+
+Exact exactOf(const Attoseconds& a) { return {a.count, 0, 1, a.beyond}; }
+
+bool onGrid(const Exact& v, Int128 grid) { return v.num == 0 && !v.beyond && v.whole % grid == 0; }
+
+// v rounded to a multiple of grid (an even power of ten), ties to even.
+Int128 roundTo(const Exact& v, Int128 grid)
+{
+    const Int128 q = floorDiv(v.whole, grid);
+    const Int128 twice = 2 * ((v.whole - q * grid) * v.den + v.num); // both sides even: e cannot cross
+    const Int128 full = grid * v.den;
+    const bool up = twice > full || (twice == full && (v.beyond || (q & 1) != 0));
+    return (q + (up ? 1 : 0)) * grid;
+}
+
+// TAI-UTC coefficients in attoseconds: offset + (label - base) * rate / kDriftDenominator.
+struct Offset {
+    Int128 offset, base;
+    Int128 rate; // nanoseconds a day; 0 for a constant offset
+    double seconds; // the same as a double, for gps_minus_utc when constant
+    bool operator==(const Offset& o) const { return offset == o.offset && base == o.base && rate == o.rate; }
+    bool operator!=(const Offset& o) const { return !(*this == o); }
+};
+
+Offset offsetOf(const ExactOffset& e, double seconds)
+{
+    return {static_cast<Int128>(e.offsetNs) * 1000000000, (static_cast<Int128>(e.baseMjd) + kMjdEpochDay) * kDay,
+            e.rateNsPerDay, seconds};
+}
+
+// The Julian date of a label (day number, attoseconds into it) as a double, kept within its day.
+double labelJd(int64_t day, Int128 ofDay)
+{
+    const double jd = (static_cast<double>(day) - 0.5) + static_cast<double>(ofDay / 1000000000000) / 86400000000.0;
+    const double last = static_cast<double>(day) + 0.4999999;
+    return ofDay >= kDay || jd > last ? last : jd;
+}
+
+// TAI-UTC in force at a UTC label (attoseconds from 0h of day 0).
+Offset offsetAt(Int128 label)
+{
+    const int64_t day = static_cast<int64_t>(floorDiv(label, kDay));
+    // A loaded table whose entries all start at 0h: its entry of the day, looked up by the day number.
+    LeapTable& table = leapTable();
+    if (table.loadTried != 0) {
+        const int entry = lastEntryOfDay(table, day);
+        if (entry >= 0) {
+            const double v = table.taiMinusUtc[entry];
+            return offsetOf({nearestNanoseconds(v), 0, 0}, v);
+        }
+    }
+    const double jd = labelJd(day, label - day * kDay);
+    const ExactOffset e = exactTaiMinusUtc(jd);
+    return offsetOf(e, e.rateNsPerDay == 0 ? static_cast<double>(e.offsetNs) / 1e9 : taiMinusUtc(jd));
+}
+
+// The offset at an exact label: TAI - UTC there.
+Exact offsetValue(const Offset& o, Int128 label)
+{
+    if (o.rate == 0) return {o.offset};
+    const Int128 drift = (label - o.base) * o.rate;
+    const Int128 w = floorDiv(drift, kDriftDenominator);
+    return {o.offset + w, drift - w * kDriftDenominator, kDriftDenominator};
+}
+
+Exact plus(const Exact& label, const Offset& o)
+{
+    Exact v = offsetValue(o, label.whole);
+    v.whole += label.whole;
+    v.beyond = label.beyond;
+    return v;
+}
+
+// The label u with u + offset(u) = tai under o: u = base + y - y * rate / (kDriftDenominator +
+// rate), y = tai - offset - base.
+Exact minus(const Exact& tai, const Offset& o)
+{
+    if (o.rate == 0) return {tai.whole - o.offset, 0, 1, tai.beyond};
+    const Int128 y = tai.whole - o.offset - o.base;
+    const Int128 den = kDriftDenominator + o.rate;
+    const Int128 q = y * o.rate;
+    const Int128 w = floorDiv(q, den), r = q - w * den;
+    if (r == 0) return {o.base + y - w, 0, 1, tai.beyond};
+    return {o.base + y - w - 1, den - r, den, tai.beyond};
+}
+
+// TAI just before and from the midnight M (attoseconds, a whole day), and the offsets there.
+struct Midnight {
+    Int128 at;
+    Offset before, after;
+    Int128 taiBefore, taiAfter; // M + TAI-UTC before and after the step; whole attoseconds
+};
+Midnight midnightAt(Int128 m)
+{
+    Midnight n{m, offsetAt(m - 1), offsetAt(m), 0, 0};
+    n.taiBefore = m + offsetValue(n.before, m).whole;
+    n.taiAfter = m + offsetValue(n.after, m).whole;
+    return n;
+}
+
+// A UTC label, before it is rounded: normally a count from 0h of day 0; inside an inserted interval
+// the attoseconds into it (from 0) and the midnight that ends its day.
+struct Label {
+    Exact count;
+    bool inserted = false;
+    Midnight midnight{};
+    Offset applied{};
+};
+
+// The label of TAI tai. The offset is taken at tai read as a label, then at the label it gives, and
+// once more; where it settles, the label is found. Where it does not, a midnight with a step lies
+// between the estimates: before it, in the inserted interval of a step up, or after it. Where TAI-UTC
+// steps down, the last labels of the day before have no instant of their own: TAI there reads as a
+// label after the midnight.
+Label labelOfTai(const Exact& tai)
+{
+    const Offset o0 = offsetAt(tai.whole);
+    Exact u = minus(tai, o0);
+    Offset o = offsetAt(u.whole);
+    if (o != o0) {
+        const Exact u1 = u;
+        u = minus(tai, o);
+        const Offset o2 = offsetAt(u.whole);
+        if (o2 != o) {
+            const Int128 lo = u1.whole < u.whole ? u1.whole : u.whole;
+            const Midnight m = midnightAt((floorDiv(lo, kDay) + 1) * kDay);
+            if (tai.whole < m.taiBefore) return {minus(tai, m.before), false, {}, m.before};
+            if (m.taiAfter > m.taiBefore && tai.whole < m.taiAfter)
+                return {{tai.whole - m.taiBefore, 0, 1, tai.beyond}, true, m, m.before};
+            return {minus(tai, m.after), false, {}, m.after};
+        }
+    }
+    // Settled; a step down at the next midnight may give the label after it instead.
+    const Int128 next = (floorDiv(u.whole, kDay) + 1) * kDay;
+    if (next - u.whole <= static_cast<Int128>(kMaxTableOffset) * kSecond) {
+        const Midnight m = midnightAt(next);
+        if (m.taiAfter < m.taiBefore && tai.whole >= m.taiAfter) return {minus(tai, m.after), false, {}, m.after};
+    }
+    return {u, false, {}, o};
+}
+
+// Gives the instant its label, rounded to grid; the label past an inserted interval's end (a time
+// there rounded up to it) runs on into the next day.
+void setLabel(const Label& l, Int128 grid, ExactInstant& out)
+{
+    const Int128 scale = grid; // attoseconds a unit
+    Int128 count;
+    if (l.inserted) {
+        const Int128 into = roundTo(l.count, grid);
+        if (into < l.midnight.taiAfter - l.midnight.taiBefore) {
+            out.utcDay = static_cast<int64_t>(l.midnight.at / kDay) - 1;
+            out.utcOfDay = static_cast<int64_t>((kDay + into) / scale);
+            out.taiMinusUtc = l.applied.rate == 0 ? l.applied.seconds : taiMinusUtc(labelJd(out.utcDay, kDay));
+            return;
+        }
+        Exact past = l.count;
+        past.whole += l.midnight.at - (l.midnight.taiAfter - l.midnight.taiBefore);
+        count = roundTo(past, grid);
+    } else {
+        count = roundTo(l.count, grid);
+    }
+    const Int128 day = floorDiv(count, kDay);
+    out.utcDay = static_cast<int64_t>(day);
+    out.utcOfDay = static_cast<int64_t>((count - day * kDay) / scale);
+    out.taiMinusUtc = l.applied.rate == 0 ? l.applied.seconds : taiMinusUtc(labelJd(out.utcDay, count - day * kDay));
+}
+
+Int128 gridOf(int precision) { return static_cast<Int128>(powerOfTen(18 - precision)); }
+
+// Julian dates 4 to 536800000 on the input's scale, of a count from 0h of day 0.
+bool supported(Int128 count)
+{
+    return count >= 4 * kDay + kDay / 2 && count <= static_cast<Int128>(kMaxSupportedJd) * kDay + kDay / 2;
+}
+
+bool precisionValid(int precision) { return precision >= 0 && precision <= kMaxPrecision; }
+
+// From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
+// where every offset on the way is a whole number of units, else from the exact one, rounded once.
+// checked: whether the range is tested on TAI (a GPS input has tested it on its own scale).
+bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = true)
+{
+    if (!precisionValid(precision) || tai.whole <= -kFar || tai.whole >= kFar) return false;
+    const Int128 grid = gridOf(precision);
+    const Int128 rounded = roundTo(tai, grid);
+    if (checked && !supported(rounded)) return false;
+    out.precision = precision;
+    out.tai = rounded / grid;
+    const Label l = labelOfTai({rounded});
+    if (onGrid(l.count, grid) && (!l.inserted || l.midnight.taiBefore % grid == 0)) {
+        setLabel(l, grid, out);
+    } else {
+        setLabel(labelOfTai(tai), grid, out);
+    }
+    return true;
+}
+
+// From a UTC label: day number, minutes from its 0h (any value) and the second as read.
+bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precision, ExactInstant& out)
+{
+    if (!precisionValid(precision) || second.count <= -kFar || second.count >= kFar) return false;
+    const Int128 grid = gridOf(precision);
+    const Int128 carry = floorDiv(minutes, 1440);
+    day += carry;
+    minutes -= carry * 1440;
+    const Int128 start = day * kDay + minutes * 60 * kSecond;
+    if (!supported(roundTo({start + second.count, 0, 1, second.beyond}, grid))) return false;
+    if (minutes == 1439 && second.count >= 60 * kSecond) {
+        // 23:59:60 and on, on a day that ends with an inserted interval: TAI runs on with the day's
+        // offset through it; past its end (a second rounded up to it), the next day.
+        const Midnight m = midnightAt((day + 1) * kDay);
+        if (m.taiAfter > m.taiBefore) {
+            const Exact into{second.count - 60 * kSecond, 0, 1, second.beyond};
+            const Exact tai{m.taiBefore + into.whole, 0, 1, into.beyond};
+            if (roundTo(into, grid) >= m.taiAfter - m.taiBefore) return fromTai(tai, precision, out, false);
+            out.precision = precision;
+            out.tai = roundTo(tai, grid) / grid;
+            setLabel({into, true, m, m.before}, grid, out);
+            return true;
+        }
+    }
+    const Exact label{start + second.count, 0, 1, second.beyond};
+    const Int128 rounded = roundTo(label, grid);
+    const Offset o = offsetAt(rounded);
+    out.precision = precision;
+    const Exact sum = plus({rounded}, o);
+    out.tai = (onGrid(sum, grid) ? sum.whole : roundTo(plus(label, o), grid)) / grid;
+    setLabel({{rounded}, false, {}, o}, grid, out);
+    return true;
+}
+
+bool dateFits(int year, int month, int day) { return year != INT_MIN && dayNumberFits(year, month, day); }
+
+} // namespace
+
+std::int64_t powerOfTen(int p)
+{
+    std::int64_t v = 1;
+    for (int i = 0; i < p; ++i)
+        v *= 10;
+    return v;
+}
+
+bool exactFromGps(const Attoseconds& gpsSeconds, int precision, ExactInstant& out)
+{
+    if (!precisionValid(precision) || gpsSeconds.count <= -kFar || gpsSeconds.count >= kFar) return false;
+    // The range is that of the GPS scale.
+    Exact t = exactOf(gpsSeconds);
+    t.whole += kGpsEpochDay * kDay;
+    if (!supported(roundTo(t, gridOf(precision)))) return false;
+    t.whole += kTaiMinusGps;
+    return fromTai(t, precision, out, false);
+}
+
+bool exactFromWeek(WeekSystem system, std::int64_t week, const Attoseconds& secondsOfWeek, int precision,
+                   ExactInstant& out)
+{
+    if (week <= -(INT64_C(1) << 40) || week >= (INT64_C(1) << 40) || secondsOfWeek.count <= -kFar ||
+        secondsOfWeek.count >= kFar)
+        return false;
+    Attoseconds gps = secondsOfWeek;
+    gps.count += week * kWeek;
+    if (system == WeekSystem::galileo) gps.count += kGalileoWeekShift * kWeek;
+    if (system == WeekSystem::beidou) gps.count += kBdsEpochGpsWeek * kWeek - kBdsMinusGps;
+    return exactFromGps(gps, precision, out);
+}
+
+bool exactFromUnix(const Attoseconds& unixSeconds, int precision, ExactInstant& out)
+{
+    if (unixSeconds.count <= -kFar || unixSeconds.count >= kFar) return false;
+    Attoseconds ofDay = unixSeconds;
+    ofDay.count += kUnixEpochDay * kDay;
+    return fromLabel(0, 0, ofDay, precision, out);
+}
+
+bool exactFromJd(const Attoseconds& jdSeconds, int precision, ExactInstant& out)
+{
+    if (jdSeconds.count <= -kFar || jdSeconds.count >= kFar) return false;
+    Attoseconds count = jdSeconds;
+    count.count += kDay / 2;
+    return fromLabel(0, 0, count, precision, out);
+}
+
+bool exactFromMjd(const Attoseconds& mjdSeconds, int precision, ExactInstant& out)
+{
+    if (mjdSeconds.count <= -kFar || mjdSeconds.count >= kFar) return false;
+    Attoseconds count = mjdSeconds;
+    count.count += kMjdEpochDay * kDay;
+    return fromLabel(0, 0, count, precision, out);
+}
+
+bool exactFromUtc(int year, int month, int day, int hour, int minute, const Attoseconds& second, int precision,
+                  ExactInstant& out)
+{
+    if (!dateFits(year, month, day)) return false;
+    return fromLabel(calendar::dayNumber(year, month, day), static_cast<Int128>(hour) * 60 + minute, second, precision,
+                     out);
+}
+
+bool exactFromDayOfYear(int year, int dayOfYear, int hour, int minute, const Attoseconds& second, int precision,
+                        ExactInstant& out)
+{
+    if (!dateFits(year, 12, 31) || !dateFits(year - 1, 12, 31)) return false;
+    return fromLabel(static_cast<Int128>(calendar::dayNumber(year - 1, 12, 31)) + dayOfYear,
+                     static_cast<Int128>(hour) * 60 + minute, second, precision, out);
+}
+
+bool exactFromTai(int year, int month, int day, int hour, int minute, const Attoseconds& second, int precision,
+                  ExactInstant& out)
+{
+    if (!dateFits(year, month, day) || second.count <= -kFar || second.count >= kFar) return false;
+    const Int128 count = static_cast<Int128>(calendar::dayNumber(year, month, day)) * kDay +
+                         (static_cast<Int128>(hour) * 60 + minute) * 60 * kSecond + second.count;
+    return fromTai({count, 0, 1, second.beyond}, precision, out);
+}
+
+bool exactFromClock(std::int64_t seconds, long nanoseconds, int precision, ExactInstant& out)
+{
+    return exactFromUnix({static_cast<Int128>(seconds) * kSecond + static_cast<Int128>(nanoseconds) * 1000000000},
+                         precision, out);
+}
+
+namespace {
+
+CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, int64_t unitsPerSecond)
+{
+    CalendarExact t{c.year, c.month, c.day, 23, 59, 0};
+    const int64_t day = 86400 * unitsPerSecond;
+    if (ofDay >= day) {
+        t.second = ofDay - day + 60 * unitsPerSecond;
+    } else {
+        const int64_t seconds = ofDay / unitsPerSecond;
+        t.hour = static_cast<int>(seconds / 3600);
+        t.minute = static_cast<int>(seconds / 60 % 60);
+        t.second = ofDay - (seconds / 60) * 60 * unitsPerSecond;
+    }
+    return t;
+}
+
+// n / d rounded to nearest, ties to even; d > 0.
+Int128 divRound(Int128 n, Int128 d)
+{
+    const Int128 q = floorDiv(n, d), r = n - q * d;
+    if (2 * r > d || (2 * r == d && (q & 1) != 0)) return q + 1;
+    return q;
+}
+
+} // namespace
+
+void exactNotations(const ExactInstant& in, ExactNotations& out)
+{
+    const int64_t unit = powerOfTen(in.precision); // units a second
+    const int64_t day = 86400 * unit, week = 7 * day;
+    out.precision = in.precision;
+
+    const Int128 gps = in.tai - 19 * static_cast<Int128>(unit) - static_cast<Int128>(kGpsEpochDay) * day;
+    out.gpsTime = gps;
+    out.gpsWeek = static_cast<int64_t>(floorDiv(gps, week));
+    out.gpsSeconds = static_cast<int64_t>(gps - static_cast<Int128>(out.gpsWeek) * week);
+
+    const calendar::Civil date = calendar::civilOf(in.utcDay);
+    out.utc = calendarOf(date, in.utcOfDay, unit);
+    out.dayOfYear = calendar::dayOfYearOf(date);
+    out.shuttleYear = date.year;
+    out.shuttleSeconds = out.dayOfYear * day + in.utcOfDay;
+
+    const Int128 posix = static_cast<Int128>(in.utcDay) * day + in.utcOfDay; // an inserted second reads as the next day's first
+    out.unix = posix - static_cast<Int128>(kUnixEpochDay) * day;
+    out.jd = divRound((posix - day / 2) * 125, 108); // units of 10^-P s to 10^-(P+5) day: 10^5 / 86400
+
+    const int64_t taiDay = static_cast<int64_t>(floorDiv(in.tai, day));
+    const calendar::Civil taiDate = taiDay == in.utcDay       ? date
+                                    : taiDay == in.utcDay + 1 ? calendar::nextDay(date)
+                                                              : calendar::civilOf(taiDay);
+    out.tai = calendarOf(taiDate, static_cast<int64_t>(in.tai - static_cast<Int128>(taiDay) * day), unit);
+    out.gpsMinusUtc = toDouble(static_cast<Extended>(in.taiMinusUtc) - 19);
+
+    out.dayOfWeek = static_cast<int>(out.gpsSeconds / day);
+    out.rollovers = static_cast<int64_t>(floorDiv(out.gpsWeek, 1024));
+    out.week10bit = out.gpsWeek - out.rollovers * 1024;
+    out.galWeek = out.gpsWeek - kGalileoWeekShift;
+    out.galSeconds = out.gpsSeconds;
+    const Int128 bds = gps - 14 * static_cast<Int128>(unit) - static_cast<Int128>(kBdsEpochGpsWeek) * week;
+    out.bdsWeek = static_cast<int64_t>(floorDiv(bds, week));
+    out.bdsSeconds = static_cast<int64_t>(bds - static_cast<Int128>(out.bdsWeek) * week);
+}
+
+namespace {
+
+bool nanosecondsOf(Int128 units, int precision, std::int64_t& out)
+{
+    const Int128 ns = units * powerOfTen(kMaxPrecision - precision);
+    if (ns < INT64_MIN || ns > INT64_MAX) return false;
+    out = static_cast<std::int64_t>(ns);
+    return true;
+}
+
+} // namespace
+
+bool gpsNanoseconds(const ExactInstant& in, std::int64_t& out)
+{
+    const Int128 unit = powerOfTen(in.precision);
+    return nanosecondsOf(in.tai - 19 * unit - static_cast<Int128>(kGpsEpochDay) * 86400 * unit, in.precision, out);
+}
+
+bool unixNanoseconds(const ExactInstant& in, std::int64_t& out)
+{
+    const Int128 day = 86400 * static_cast<Int128>(powerOfTen(in.precision));
+    return nanosecondsOf((static_cast<Int128>(in.utcDay) - kUnixEpochDay) * day + in.utcOfDay, in.precision, out);
+}
+
+} // namespace timelib
