@@ -212,6 +212,16 @@ void setLabel(const Label& l, Int128 grid, ExactInstant& out)
         count = roundTo(past, grid);
     } else {
         count = roundTo(l.count, grid);
+        // A label rounded up to a midnight that starts with an inserted interval is its first label.
+        if (count > l.count.whole && count % kDay == 0) {
+            const Midnight m = midnightAt(count);
+            if (m.taiAfter > m.taiBefore) {
+                out.utcDay = static_cast<int64_t>(count / kDay) - 1;
+                out.utcOfDay = static_cast<int64_t>(kDay / scale);
+                out.taiMinusUtc = m.before.rate == 0 ? m.before.seconds : taiMinusUtc(labelJd(out.utcDay, kDay));
+                return;
+            }
+        }
     }
     const Int128 day = floorDiv(count, kDay);
     out.utcDay = static_cast<int64_t>(day);
@@ -259,7 +269,7 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     minutes -= carry * 1440;
     const Int128 start = day * kDay + minutes * 60 * kSecond;
     if (!supported(roundTo({start + second.count, 0, 1, second.beyond}, grid))) return false;
-    if (minutes == 1439 && second.count >= 60 * kSecond) {
+    if (minutes == 1439 && roundTo(exactOf(second), grid) >= 60 * kSecond) {
         // 23:59:60 and on, on a day that ends with an inserted interval: TAI runs on with the day's
         // offset through it; past its end (a second rounded up to it), the next day.
         const Midnight m = midnightAt((day + 1) * kDay);
