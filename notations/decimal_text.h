@@ -114,29 +114,35 @@ TIMECONV_INLINE char* fixed8(char* p, std::int64_t e8)
     return eight(p, static_cast<std::uint32_t>(m % 100000000));
 }
 
-// Exactly n digits of v < 10^n (leading zeros included), n from 0 to 19.
+// Exactly n digits of v < 10^n (leading zeros included), n from 0 to 16.
 TIMECONV_INLINE char* fixedDigits(char* p, std::uint64_t v, int n)
 {
-    for (int i = n; i-- > 0;) {
-        p[i] = static_cast<char>('0' + v % 10);
-        v /= 10;
+    static constexpr std::uint32_t kScale[9] = {100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
+    if (n > 8) {
+        p = eight(p, static_cast<std::uint32_t>(v / 100000000 * kScale[n - 8])) - 8 + (n - 8);
+        return eight(p, static_cast<std::uint32_t>(v % 100000000));
     }
+    // The first n of the eight digits of v * 10^(8 - n).
+    eight(p, static_cast<std::uint32_t>(v * kScale[n]));
     return p + n;
 }
 
-// A count of units of 10^-places (places 0 to 19, the whole part below 2^64) as a decimal with that
-// many places, no point when places is 0: 1500 with places 3 is 1.500.
-inline char* fixedPlaces(char* p, __int128 count, int places)
+// A number whole + fraction / one, one = 10^places (whole the floor, fraction in [0, one); places
+// 0 to 16), as a decimal with that many places, no point when places is 0: (-2, 5) with 1 place
+// is -1.5.
+TIMECONV_INLINE char* fixedParts(char* p, std::int64_t whole, std::uint64_t fraction, int places, std::uint64_t one)
 {
-    if (count < 0) *p++ = '-';
-    const unsigned __int128 m = count < 0 ? -static_cast<unsigned __int128>(count) : static_cast<unsigned __int128>(count);
-    unsigned __int128 scale = 1;
-    for (int i = 0; i < places; ++i)
-        scale *= 10;
-    p = digits(p, static_cast<std::uint64_t>(m / scale));
+    if (whole < 0) {
+        *p++ = '-';
+        if (fraction != 0) {
+            ++whole;
+            fraction = one - fraction;
+        }
+    }
+    p = digits(p, magnitude(whole));
     if (places == 0) return p;
     *p++ = '.';
-    return fixedDigits(p, static_cast<std::uint64_t>(m % scale), places);
+    return fixedDigits(p, fraction, places);
 }
 
 } // namespace notations::decimal

@@ -131,84 +131,109 @@ char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const 
 
 namespace {
 
-using timelib::Int128;
+constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
 
-// The 2400000.5 days between JD and MJD in units of 10^-places day.
-Int128 mjdOffset(int places)
-{
-    Int128 v = 24000005;
-    for (int i = 1; i < places; ++i)
-        v *= 10;
-    return v;
-}
+// The text of exact fields at P places, each division by a power of ten known to the compiler.
+template <int P>
+struct ExactText {
+    static constexpr std::int64_t kUnit = tenTo(P);        // units a second
 
-// HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with the instant's decimals.
-char* exactTimeOfDay(char* p, const timelib::CalendarExact& c, int places, std::int64_t unit)
-{
-    p = two(p, static_cast<unsigned>(c.hour));
-    *p++ = ':';
-    p = two(p, static_cast<unsigned>(c.minute));
-    *p++ = ':';
-    const std::uint64_t second = static_cast<std::uint64_t>(c.second / unit);
-    p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
-    if (places == 0) return p;
-    *p++ = '.';
-    return fixedDigits(p, static_cast<std::uint64_t>(c.second % unit), places);
-}
+    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with P places.
+    static char* timeOfDay(char* p, const timelib::CalendarExact& c)
+    {
+        p = two(p, static_cast<unsigned>(c.hour));
+        *p++ = ':';
+        p = two(p, static_cast<unsigned>(c.minute));
+        *p++ = ':';
+        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / kUnit;
+        p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
+        if constexpr (P == 0) return p;
+        *p++ = '.';
+        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % kUnit, P);
+    }
 
-char* exactDate(char* p, const timelib::CalendarExact& c)
-{
-    p = fieldtext::year(p, c.year);
-    *p++ = '-';
-    p = two(p, static_cast<unsigned>(c.month));
-    *p++ = '-';
-    p = two(p, static_cast<unsigned>(c.day));
-    *p++ = 'T';
-    return p;
-}
+    static char* date(char* p, const timelib::CalendarExact& c)
+    {
+        p = fieldtext::year(p, c.year);
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.month));
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.day));
+        *p++ = 'T';
+        return p;
+    }
+
+    // A count of units from 0 on, with P places.
+    static char* seconds(char* p, std::int64_t count)
+    {
+        const std::uint64_t m = static_cast<std::uint64_t>(count);
+        return fixedParts(p, static_cast<std::int64_t>(m / kUnit), m % kUnit, P, kUnit);
+    }
+
+    template <int Places>
+    static char* parts(char* p, const timelib::DecimalParts& d)
+    {
+        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), Places, tenTo(Places));
+    }
+
+    static char* field(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f)
+    {
+        switch (id) {
+        case FieldId::input: break;
+        case FieldId::gpsWeek: return integer(p, n.gpsWeek);
+        case FieldId::gpsSeconds: return seconds(p, n.gpsSeconds);
+        case FieldId::utc:
+            p = timeOfDay(date(p, n.utc), n.utc);
+            *p++ = 'Z';
+            return p;
+        case FieldId::jd: return parts<P + 5>(p, n.jd);
+        case FieldId::mjd: return parts<P + 5>(p, n.mjd);
+        case FieldId::gmt:
+            p = fieldtext::year(p, n.utc.year);
+            *p++ = '/';
+            p = three(p, static_cast<unsigned>(n.dayOfYear));
+            *p++ = ':';
+            return timeOfDay(p, n.utc);
+        case FieldId::shuttleYear: return integer(p, n.shuttleYear);
+        case FieldId::shuttleSeconds: return seconds(p, n.shuttleSeconds);
+        case FieldId::unix: return parts<P>(p, n.unix);
+        case FieldId::tai: return timeOfDay(date(p, n.tai), n.tai);
+        case FieldId::gpsMinusUtc: {
+            std::size_t length;
+            const char* text = f.offsetText(n.gpsMinusUtc, length);
+            std::memcpy(p, text, length);
+            return p + length;
+        }
+        case FieldId::dayOfWeek: return integer(p, n.dayOfWeek);
+        case FieldId::week10bit: return integer(p, n.week10bit);
+        case FieldId::rollovers: return integer(p, n.rollovers);
+        case FieldId::galWeek: return integer(p, n.galWeek);
+        case FieldId::galSeconds: return seconds(p, n.galSeconds);
+        case FieldId::bdsWeek: return integer(p, n.bdsWeek);
+        case FieldId::bdsSeconds: return seconds(p, n.bdsSeconds);
+        case FieldId::gpsTime: return parts<P>(p, n.gpsTime);
+        }
+        return p;
+    }
+};
 
 } // namespace
 
 char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotations& n)
 {
-    const int places = n.precision;
-    const std::int64_t unit = timelib::powerOfTen(places);
-    switch (id) {
-    case FieldId::input: break;
-    case FieldId::gpsWeek: return integer(p, n.gpsWeek);
-    case FieldId::gpsSeconds: return fixedPlaces(p, n.gpsSeconds, places);
-    case FieldId::utc:
-        p = exactTimeOfDay(exactDate(p, n.utc), n.utc, places, unit);
-        *p++ = 'Z';
-        return p;
-    case FieldId::jd: return fixedPlaces(p, n.jd, places + 5);
-    case FieldId::mjd: return fixedPlaces(p, n.jd - mjdOffset(places + 5), places + 5);
-    case FieldId::gmt:
-        p = fieldtext::year(p, n.utc.year);
-        *p++ = '/';
-        p = three(p, static_cast<unsigned>(n.dayOfYear));
-        *p++ = ':';
-        return exactTimeOfDay(p, n.utc, places, unit);
-    case FieldId::shuttleYear: return integer(p, n.shuttleYear);
-    case FieldId::shuttleSeconds: return fixedPlaces(p, n.shuttleSeconds, places);
-    case FieldId::unix: return fixedPlaces(p, n.unix, places);
-    case FieldId::tai: return exactTimeOfDay(exactDate(p, n.tai), n.tai, places, unit);
-    case FieldId::gpsMinusUtc: {
-        std::size_t length;
-        const char* text = offsetText(n.gpsMinusUtc, length);
-        std::memcpy(p, text, length);
-        return p + length;
+    switch (n.precision) {
+    case 0: return ExactText<0>::field(p, id, n, *this);
+    case 1: return ExactText<1>::field(p, id, n, *this);
+    case 2: return ExactText<2>::field(p, id, n, *this);
+    case 3: return ExactText<3>::field(p, id, n, *this);
+    case 4: return ExactText<4>::field(p, id, n, *this);
+    case 5: return ExactText<5>::field(p, id, n, *this);
+    case 6: return ExactText<6>::field(p, id, n, *this);
+    case 7: return ExactText<7>::field(p, id, n, *this);
+    case 8: return ExactText<8>::field(p, id, n, *this);
+    default: break;
     }
-    case FieldId::dayOfWeek: return integer(p, n.dayOfWeek);
-    case FieldId::week10bit: return integer(p, n.week10bit);
-    case FieldId::rollovers: return integer(p, n.rollovers);
-    case FieldId::galWeek: return integer(p, n.galWeek);
-    case FieldId::galSeconds: return fixedPlaces(p, n.galSeconds, places);
-    case FieldId::bdsWeek: return integer(p, n.bdsWeek);
-    case FieldId::bdsSeconds: return fixedPlaces(p, n.bdsSeconds, places);
-    case FieldId::gpsTime: return fixedPlaces(p, n.gpsTime, places);
-    }
-    return p;
+    return ExactText<9>::field(p, id, n, *this);
 }
 
 bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)

@@ -221,6 +221,22 @@ bool Scan::atto(timelib::Attoseconds& out, unsigned multiplier, const Field& fie
     DecimalParts parts;
     if (!decimalParts(parts, field)) return false;
     if (static_cast<std::size_t>(parts.end - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
+    // Up to 18 digits, at most 18 of them after the point, and no exponent, as most inputs are: the
+    // digits as one integer, times the multiplier and the power of ten that makes attoseconds.
+    const std::int64_t fractionDigits = parts.fracEnd - parts.fracBegin;
+    if (parts.end == parts.fracEnd && parts.intEnd - parts.intBegin <= 15 &&
+        (parts.intEnd - parts.intBegin) + fractionDigits <= 18) {
+        std::uint64_t m = 0;
+        for (const char* c = parts.intBegin; c != parts.intEnd; ++c)
+            m = m * 10 + static_cast<unsigned>(*c - '0');
+        for (const char* c = parts.fracBegin; c != parts.fracEnd; ++c)
+            m = m * 10 + static_cast<unsigned>(*c - '0');
+        const timelib::Int128 v = static_cast<timelib::Int128>(m) * multiplier * timelib::powerOfTen(static_cast<int>(18 - fractionDigits));
+        out.count = negative ? -v : v;
+        out.beyond = false;
+        p = parts.end;
+        return true;
+    }
     unsigned char d[kMaxSecondsLength + 8];
     std::int64_t point;
     const std::size_t n = scaledDigits(parts, multiplier, 18, d, point);

@@ -485,29 +485,51 @@ double approximately(const timelib::Attoseconds& a)
     return static_cast<double>(static_cast<std::int64_t>(a.count / 1000000000000)) / 1000000;
 }
 
-// The seconds as seconds() reads them, for its refusals and messages, then exactly.
-bool exactSeconds(Scan& s, double& approx, timelib::Attoseconds& exact, const Field& field)
+// The text of a second, for the value that messages show: the double that seconds() reads.
+struct SecondText {
+    const char* begin;
+    const char* end;
+    double value() const
+    {
+        Refusal ignored;
+        Scan s(begin, end, ignored);
+        double v = 0;
+        s.seconds(v, kSecond);
+        return v;
+    }
+};
+
+// The seconds read exactly; a text that seconds() refuses is refused with its reason, as the
+// millisecond readers refuse it.
+bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const Field& field)
 {
     const char* const start = s.p;
-    if (!s.seconds(approx, field)) return false;
+    if (s.atto(exact, 1, field)) {
+        text = {start, s.p};
+        return true;
+    }
+    s.p = start;
+    double ignored;
+    if (!s.seconds(ignored, field)) return false;
     s.p = start;
     return s.atto(exact, 1, field);
 }
 
 // The time of day in range, the second compared exactly (60 only in the last minute of a day).
-bool exactTimeInRange(Refusal& why, int hour, int minute, const timelib::Attoseconds& second, double approx,
+bool exactTimeInRange(Refusal& why, int hour, int minute, const timelib::Attoseconds& second, const SecondText& text,
                       const Field& field)
 {
     const double probe = second.count < 0 ? -1.0 : second.count < 60 * kAttoSecond ? 0.0 : 60.0;
     if (timeInRange(why, hour, minute, probe, field)) return true;
-    why.value = why.field == &field ? approx : why.value;
+    why.value = why.field == &field ? text.value() : why.value;
     return false;
 }
 
 // A second from 60 on is accepted only inside an inserted interval: the whole second it starts in
 // must still show as second 60 or beyond of the last minute of its day. probe converts a label.
 template <typename Probe>
-bool exactInsertedHolds(Refusal& why, const timelib::Attoseconds& second, double approx, const Field& field, Probe probe)
+bool exactInsertedHolds(Refusal& why, const timelib::Attoseconds& second, const SecondText& text, const Field& field,
+                        Probe probe)
 {
     timelib::Attoseconds whole{second.count - second.count % kAttoSecond, false};
     timelib::ExactInstant instant;
@@ -516,7 +538,7 @@ bool exactInsertedHolds(Refusal& why, const timelib::Attoseconds& second, double
         timelib::exactNotations(instant, n);
         if (n.utc.hour == 23 && n.utc.minute == 59 && n.utc.second >= 60) return true;
     }
-    return outside(why, field, approx);
+    return outside(why, field, text.value());
 }
 
 bool readGpsWeekExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
@@ -524,9 +546,9 @@ bool readGpsWeekExact(const ReadOptions& options, const char* begin, const char*
 {
     Scan s(begin, end, why);
     int week;
-    double approx;
+    SecondText text{nullptr, nullptr};
     timelib::Attoseconds seconds;
-    if (!(readWeekAndSeparator(s, week) && exactSeconds(s, approx, seconds, kSeconds) && s.finished(kSeconds)))
+    if (!(readWeekAndSeparator(s, week) && exactSeconds(s, text, seconds, kSeconds) && s.finished(kSeconds)))
         return false;
     return timelib::exactFromWeek(timelib::WeekSystem::gps, fullWeek(options, timelib::WeekSystem::gps, week), seconds,
                                   options.precision, out) ||
@@ -584,18 +606,18 @@ bool readCalendarExact(const ReadOptions& options, const char* begin, const char
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
-    double approx;
+    SecondText text{nullptr, nullptr};
     timelib::Attoseconds second;
     bool iso;
-    if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !exactSeconds(s, approx, second, kSecond)) return false;
+    if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !exactSeconds(s, text, second, kSecond)) return false;
     s.optional('Z') || s.optional('z');
     if (!s.finished(kSecond)) return false;
     const int precision = options.precision;
     if (!options.carry) {
-        if (!(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, approx, kSecond)))
+        if (!(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, text, kSecond)))
             return false;
         if (second.count >= 60 * kAttoSecond &&
-            !exactInsertedHolds(why, second, approx, kSecond, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+            !exactInsertedHolds(why, second, text, kSecond, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
                 return timelib::exactFromUtc(year, month, day, hour, minute, w, 0, i);
             }))
             return false;
@@ -608,20 +630,20 @@ bool readDayOfYearExact(const ReadOptions& options, const char* begin, const cha
 {
     Scan s(begin, end, why);
     int year, dayOfYear, hour, minute;
-    double approx;
+    SecondText text{nullptr, nullptr};
     timelib::Attoseconds second;
     if (!(s.integer(year, kYear) && s.separator(':', kYear, kDayOfYear, "\":\"") && s.integer(dayOfYear, kDayOfYear) &&
           s.separator(':', kDayOfYear, kHour, "\":\"") && s.integer(hour, kHour) &&
           s.separator(':', kHour, kMinute, "\":\"") && s.integer(minute, kMinute) &&
-          s.separator(':', kMinute, kSeconds, "\":\"") && exactSeconds(s, approx, second, kSeconds) &&
+          s.separator(':', kMinute, kSeconds, "\":\"") && exactSeconds(s, text, second, kSeconds) &&
           s.finished(kSeconds)))
         return false;
     if (!options.carry) {
         const int days = isLeapYear(year) ? 366 : 365;
         if (dayOfYear < 1 || dayOfYear > days) return outside(why, kDayOfYear, dayOfYear, year);
-        if (!exactTimeInRange(why, hour, minute, second, approx, kSeconds)) return false;
+        if (!exactTimeInRange(why, hour, minute, second, text, kSeconds)) return false;
         if (second.count >= 60 * kAttoSecond &&
-            !exactInsertedHolds(why, second, approx, kSeconds, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+            !exactInsertedHolds(why, second, text, kSeconds, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
                 return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, w, 0, i);
             }))
             return false;

@@ -44,6 +44,12 @@ Int128 floorDiv(Int128 a, Int128 b) // b > 0
     return q;
 }
 
+// floor(a / kDay). kDay is 2^25 * 2575369262695312500 (675 * 5^18): shifted first, the divisor fits
+// 64 bits and the division takes the hardware's path, not the long division of a 128-bit divisor.
+constexpr Int128 kDayOdd = kDay >> 25;
+static_assert(kDayOdd << 25 == kDay && kDayOdd < (static_cast<Int128>(1) << 63), "kDay is 2^25 times a 64-bit odd part");
+Int128 dayOf(Int128 a) { return floorDiv(a >> 25, kDayOdd); } // >> of a negative value is a floor
+
 // A value whole + (num + e) / den attoseconds, 0 <= num < den, e an infinitesimal that is there
 // when beyond is set (the digits of the input past attoseconds, which only break ties).
 struct Exact {
@@ -93,7 +99,7 @@ double labelJd(int64_t day, Int128 ofDay)
 // TAI-UTC in force at a UTC label (attoseconds from 0h of day 0).
 Offset offsetAt(Int128 label)
 {
-    const int64_t day = static_cast<int64_t>(floorDiv(label, kDay));
+    const int64_t day = static_cast<int64_t>(dayOf(label));
     // A loaded table whose entries all start at 0h: its entry of the day, looked up by the day number.
     LeapTable& table = leapTable();
     if (table.loadTried != 0) {
@@ -177,7 +183,7 @@ Label labelOfTai(const Exact& tai)
         const Offset o2 = offsetAt(u.whole);
         if (o2 != o) {
             const Int128 lo = u1.whole < u.whole ? u1.whole : u.whole;
-            const Midnight m = midnightAt((floorDiv(lo, kDay) + 1) * kDay);
+            const Midnight m = midnightAt((dayOf(lo) + 1) * kDay);
             if (tai.whole < m.taiBefore) return {minus(tai, m.before), false, {}, m.before};
             if (m.taiAfter > m.taiBefore && tai.whole < m.taiAfter)
                 return {{tai.whole - m.taiBefore, 0, 1, tai.beyond}, true, m, m.before};
@@ -185,7 +191,7 @@ Label labelOfTai(const Exact& tai)
         }
     }
     // Settled; a step down at the next midnight may give the label after it instead.
-    const Int128 next = (floorDiv(u.whole, kDay) + 1) * kDay;
+    const Int128 next = (dayOf(u.whole) + 1) * kDay;
     if (next - u.whole <= static_cast<Int128>(kMaxTableOffset) * kSecond) {
         const Midnight m = midnightAt(next);
         if (m.taiAfter < m.taiBefore && tai.whole >= m.taiAfter) return {minus(tai, m.after), false, {}, m.after};
@@ -202,7 +208,7 @@ void setLabel(const Label& l, Int128 grid, ExactInstant& out)
     if (l.inserted) {
         const Int128 into = roundTo(l.count, grid);
         if (into < l.midnight.taiAfter - l.midnight.taiBefore) {
-            out.utcDay = static_cast<int64_t>(l.midnight.at / kDay) - 1;
+            out.utcDay = static_cast<int64_t>(dayOf(l.midnight.at)) - 1;
             out.utcOfDay = static_cast<int64_t>((kDay + into) / scale);
             out.taiMinusUtc = l.applied.rate == 0 ? l.applied.seconds : taiMinusUtc(labelJd(out.utcDay, kDay));
             return;
@@ -216,20 +222,28 @@ void setLabel(const Label& l, Int128 grid, ExactInstant& out)
         if (count > l.count.whole && count % kDay == 0) {
             const Midnight m = midnightAt(count);
             if (m.taiAfter > m.taiBefore) {
-                out.utcDay = static_cast<int64_t>(count / kDay) - 1;
+                out.utcDay = static_cast<int64_t>(dayOf(count)) - 1;
                 out.utcOfDay = static_cast<int64_t>(kDay / scale);
                 out.taiMinusUtc = m.before.rate == 0 ? m.before.seconds : taiMinusUtc(labelJd(out.utcDay, kDay));
                 return;
             }
         }
     }
-    const Int128 day = floorDiv(count, kDay);
+    const Int128 day = dayOf(count);
     out.utcDay = static_cast<int64_t>(day);
     out.utcOfDay = static_cast<int64_t>((count - day * kDay) / scale);
     out.taiMinusUtc = l.applied.rate == 0 ? l.applied.seconds : taiMinusUtc(labelJd(out.utcDay, count - day * kDay));
 }
 
 Int128 gridOf(int precision) { return static_cast<Int128>(powerOfTen(18 - precision)); }
+
+// TAI, attoseconds from 0h of day 0 on a multiple of grid, as a day and units into it.
+void setTai(Int128 tai, Int128 grid, ExactInstant& out)
+{
+    const Int128 day = dayOf(tai);
+    out.taiDay = static_cast<int64_t>(day);
+    out.taiOfDay = static_cast<int64_t>((tai - day * kDay) / grid);
+}
 
 // Julian dates 4 to 536800000 on the input's scale, of a count from 0h of day 0.
 bool supported(Int128 count)
@@ -249,7 +263,7 @@ bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = 
     const Int128 rounded = roundTo(tai, grid);
     if (checked && !supported(rounded)) return false;
     out.precision = precision;
-    out.tai = rounded / grid;
+    setTai(rounded, grid, out);
     const Label l = labelOfTai({rounded});
     if (onGrid(l.count, grid) && (!l.inserted || l.midnight.taiBefore % grid == 0)) {
         setLabel(l, grid, out);
@@ -278,7 +292,7 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
             const Exact tai{m.taiBefore + into.whole, 0, 1, into.beyond};
             if (roundTo(into, grid) >= m.taiAfter - m.taiBefore) return fromTai(tai, precision, out, false);
             out.precision = precision;
-            out.tai = roundTo(tai, grid) / grid;
+            setTai(roundTo(tai, grid), grid, out);
             setLabel({into, true, m, m.before}, grid, out);
             return true;
         }
@@ -288,7 +302,7 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     const Offset o = offsetAt(rounded);
     out.precision = precision;
     const Exact sum = plus({rounded}, o);
-    out.tai = (onGrid(sum, grid) ? sum.whole : roundTo(plus(label, o), grid)) / grid;
+    setTai(onGrid(sum, grid) ? sum.whole : roundTo(plus(label, o), grid), grid, out);
     setLabel({{rounded}, false, {}, o}, grid, out);
     return true;
 }
@@ -299,10 +313,26 @@ bool dateFits(int year, int month, int day) { return year != INT_MIN && dayNumbe
 
 std::int64_t powerOfTen(int p)
 {
-    std::int64_t v = 1;
-    for (int i = 0; i < p; ++i)
-        v *= 10;
-    return v;
+    static constexpr std::int64_t kPowers[19] = {1,
+                                                 10,
+                                                 100,
+                                                 1000,
+                                                 10000,
+                                                 100000,
+                                                 1000000,
+                                                 10000000,
+                                                 100000000,
+                                                 1000000000,
+                                                 10000000000,
+                                                 100000000000,
+                                                 1000000000000,
+                                                 10000000000000,
+                                                 100000000000000,
+                                                 1000000000000000,
+                                                 10000000000000000,
+                                                 100000000000000000,
+                                                 1000000000000000000};
+    return kPowers[p];
 }
 
 bool exactFromGps(const Attoseconds& gpsSeconds, int precision, ExactInstant& out)
@@ -401,12 +431,33 @@ CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, int64_t unitsP
     return t;
 }
 
-// n / d rounded to nearest, ties to even; d > 0.
-Int128 divRound(Int128 n, Int128 d)
+int64_t floorDiv64(int64_t a, int64_t b) // b > 0
 {
-    const Int128 q = floorDiv(n, d), r = n - q * d;
+    int64_t q = a / b;
+    if (a % b < 0) --q;
+    return q;
+}
+
+// n / d rounded to nearest, ties to even; d > 0.
+int64_t divRound(int64_t n, int64_t d)
+{
+    const int64_t q = floorDiv64(n, d), r = n - q * d;
     if (2 * r > d || (2 * r == d && (q & 1) != 0)) return q + 1;
     return q;
+}
+
+// days * 86400 s + units (any value) as whole seconds and the units of the last one.
+DecimalParts secondsOf(int64_t days, int64_t units, int64_t unit)
+{
+    const int64_t carry = floorDiv64(units, unit);
+    return {days * 86400 + carry, units - carry * unit};
+}
+
+// days + fraction / one as a floor and a fraction in [0, one).
+DecimalParts daysOf(int64_t days, int64_t fraction, int64_t one)
+{
+    const int64_t carry = floorDiv64(fraction, one);
+    return {days + carry, fraction - carry * one};
 }
 
 } // namespace
@@ -414,13 +465,16 @@ Int128 divRound(Int128 n, Int128 d)
 void exactNotations(const ExactInstant& in, ExactNotations& out)
 {
     const int64_t unit = powerOfTen(in.precision); // units a second
-    const int64_t day = 86400 * unit, week = 7 * day;
+    const int64_t day = 86400 * unit;
     out.precision = in.precision;
 
-    const Int128 gps = in.tai - 19 * static_cast<Int128>(unit) - static_cast<Int128>(kGpsEpochDay) * day;
-    out.gpsTime = gps;
-    out.gpsWeek = static_cast<int64_t>(floorDiv(gps, week));
-    out.gpsSeconds = static_cast<int64_t>(gps - static_cast<Int128>(out.gpsWeek) * week);
+    // GPS: TAI - 19 s, from its epoch, in days and units into the day.
+    int64_t gpsDays = in.taiDay - kGpsEpochDay, gpsOfDay = in.taiOfDay - 19 * unit;
+    if (gpsOfDay < 0) --gpsDays, gpsOfDay += day;
+    out.gpsTime = secondsOf(gpsDays, gpsOfDay, unit);
+    out.gpsWeek = floorDiv64(gpsDays, 7);
+    out.dayOfWeek = static_cast<int>(gpsDays - out.gpsWeek * 7);
+    out.gpsSeconds = out.dayOfWeek * day + gpsOfDay;
 
     const calendar::Civil date = calendar::civilOf(in.utcDay);
     out.utc = calendarOf(date, in.utcOfDay, unit);
@@ -428,32 +482,38 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     out.shuttleYear = date.year;
     out.shuttleSeconds = out.dayOfYear * day + in.utcOfDay;
 
-    const Int128 posix = static_cast<Int128>(in.utcDay) * day + in.utcOfDay; // an inserted second reads as the next day's first
-    out.unix = posix - static_cast<Int128>(kUnixEpochDay) * day;
-    out.jd = divRound((posix - day / 2) * 125, 108); // units of 10^-P s to 10^-(P+5) day: 10^5 / 86400
+    // An inserted second reads as the next day's first, as POSIX time has it.
+    out.unix = secondsOf(in.utcDay - kUnixEpochDay, in.utcOfDay, unit);
+    // Units of 10^-P s into the day to 10^-(P+5) day: times 10^5 / 86400 = 125 / 108. The Julian date
+    // starts at noon, half a day before the day number: jd = day - 0.5 + that.
+    const int64_t one = unit * 100000; // a day in units of 10^-(P+5)
+    const int64_t fraction = divRound(in.utcOfDay * 125, 108);
+    out.jd = daysOf(in.utcDay, fraction - one / 2, one);
+    out.mjd = daysOf(in.utcDay - kMjdEpochDay, fraction, one);
 
-    const int64_t taiDay = static_cast<int64_t>(floorDiv(in.tai, day));
-    const calendar::Civil taiDate = taiDay == in.utcDay       ? date
-                                    : taiDay == in.utcDay + 1 ? calendar::nextDay(date)
-                                                              : calendar::civilOf(taiDay);
-    out.tai = calendarOf(taiDate, static_cast<int64_t>(in.tai - static_cast<Int128>(taiDay) * day), unit);
+    const calendar::Civil taiDate = in.taiDay == in.utcDay       ? date
+                                    : in.taiDay == in.utcDay + 1 ? calendar::nextDay(date)
+                                                                 : calendar::civilOf(in.taiDay);
+    out.tai = calendarOf(taiDate, in.taiOfDay, unit);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(in.taiMinusUtc) - 19);
 
-    out.dayOfWeek = static_cast<int>(out.gpsSeconds / day);
-    out.rollovers = static_cast<int64_t>(floorDiv(out.gpsWeek, 1024));
+    out.rollovers = floorDiv64(out.gpsWeek, 1024);
     out.week10bit = out.gpsWeek - out.rollovers * 1024;
     out.galWeek = out.gpsWeek - kGalileoWeekShift;
     out.galSeconds = out.gpsSeconds;
-    const Int128 bds = gps - 14 * static_cast<Int128>(unit) - static_cast<Int128>(kBdsEpochGpsWeek) * week;
-    out.bdsWeek = static_cast<int64_t>(floorDiv(bds, week));
-    out.bdsSeconds = static_cast<int64_t>(bds - static_cast<Int128>(out.bdsWeek) * week);
+    // BeiDou: GPS - 14 s, week 0 from GPS week 1356.
+    int64_t bdsDays = gpsDays - kBdsEpochGpsWeek * 7, bdsOfDay = gpsOfDay - 14 * unit;
+    if (bdsOfDay < 0) --bdsDays, bdsOfDay += day;
+    out.bdsWeek = floorDiv64(bdsDays, 7);
+    out.bdsSeconds = (bdsDays - out.bdsWeek * 7) * day + bdsOfDay;
 }
 
 namespace {
 
-bool nanosecondsOf(Int128 units, int precision, std::int64_t& out)
+bool nanosecondsOf(int64_t days, int64_t ofDay, int precision, std::int64_t& out)
 {
-    const Int128 ns = units * powerOfTen(kMaxPrecision - precision);
+    const Int128 ns = (static_cast<Int128>(days) * 86400 * powerOfTen(precision) + ofDay) *
+                      powerOfTen(kMaxPrecision - precision);
     if (ns < INT64_MIN || ns > INT64_MAX) return false;
     out = static_cast<std::int64_t>(ns);
     return true;
@@ -463,14 +523,12 @@ bool nanosecondsOf(Int128 units, int precision, std::int64_t& out)
 
 bool gpsNanoseconds(const ExactInstant& in, std::int64_t& out)
 {
-    const Int128 unit = powerOfTen(in.precision);
-    return nanosecondsOf(in.tai - 19 * unit - static_cast<Int128>(kGpsEpochDay) * 86400 * unit, in.precision, out);
+    return nanosecondsOf(in.taiDay - kGpsEpochDay, in.taiOfDay - 19 * powerOfTen(in.precision), in.precision, out);
 }
 
 bool unixNanoseconds(const ExactInstant& in, std::int64_t& out)
 {
-    const Int128 day = 86400 * static_cast<Int128>(powerOfTen(in.precision));
-    return nanosecondsOf((static_cast<Int128>(in.utcDay) - kUnixEpochDay) * day + in.utcOfDay, in.precision, out);
+    return nanosecondsOf(in.utcDay - kUnixEpochDay, in.utcOfDay, in.precision, out);
 }
 
 } // namespace timelib

@@ -40,7 +40,8 @@ struct ExactInstant {
     int precision;          // P: every count below is in units of 10^-P s
     std::int64_t utcDay;    // day number of the UTC label (its 0h is Julian date utcDay - 0.5)
     std::int64_t utcOfDay;  // into that day; 86400 * 10^P and on only inside an inserted interval
-    Int128 tai;             // TAI from 0h of day number 0 (on the TAI scale)
+    std::int64_t taiDay;    // TAI: the day number on the TAI scale and the time into that day
+    std::int64_t taiOfDay;
     double taiMinusUtc;     // TAI-UTC applied (the value before the step inside an inserted interval)
 };
 
@@ -74,24 +75,32 @@ struct CalendarExact {
     std::int64_t second;
 };
 
-// The fields of instant.h's Notations, each count in units of 10^-P s (jd in 10^-(P+5) day).
+// A number whole + fraction / 10^places, whole the floor, fraction from 0 to below 10^places.
+struct DecimalParts {
+    std::int64_t whole;
+    std::int64_t fraction;
+};
+
+// The fields of instant.h's Notations, each count in units of 10^-P s.
 struct ExactNotations {
     int precision;
     std::int64_t gpsWeek;
     std::int64_t gpsSeconds; // of week
     CalendarExact utc;
     int dayOfYear;
-    Int128 jd; // plain Julian date 2440587.5 + unix / 86400, rounded to 10^-(P+5) day, ties to even
+    // Plain Julian date 2440587.5 + unix / 86400 and MJD = JD - 2400000.5, with P + 5 places,
+    // rounded from the exact value, ties to even.
+    DecimalParts jd, mjd;
     std::int64_t shuttleYear;
     std::int64_t shuttleSeconds;
-    Int128 unix;
+    DecimalParts unix; // P places, as gpsTime
     CalendarExact tai;
     double gpsMinusUtc;
     int dayOfWeek;
     std::int64_t week10bit, rollovers;
     std::int64_t galWeek, galSeconds;
     std::int64_t bdsWeek, bdsSeconds;
-    Int128 gpsTime; // continuous GPS time
+    DecimalParts gpsTime; // continuous GPS time
 };
 
 void exactNotations(const ExactInstant& instant, ExactNotations& out);
