@@ -196,7 +196,7 @@ struct ExactText {
             return timeOfDay(p, n.utc);
         case FieldId::shuttleYear: return integer(p, n.shuttleYear);
         case FieldId::shuttleSeconds: return seconds(p, n.shuttleSeconds);
-        case FieldId::unix: return parts<P>(p, n.unix);
+        case FieldId::unix: return parts<P>(p, n.unixTime);
         case FieldId::tai: return timeOfDay(date(p, n.tai), n.tai);
         case FieldId::gpsMinusUtc: {
             std::size_t length;

@@ -483,7 +483,7 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     out.shuttleSeconds = out.dayOfYear * day + in.utcOfDay;
 
     // An inserted second reads as the next day's first, as POSIX time has it.
-    out.unix = secondsOf(in.utcDay - kUnixEpochDay, in.utcOfDay, unit);
+    out.unixTime = secondsOf(in.utcDay - kUnixEpochDay, in.utcOfDay, unit);
     // Units of 10^-P s into the day to 10^-(P+5) day: times 10^5 / 86400 = 125 / 108. The Julian date
     // starts at noon, half a day before the day number: jd = day - 0.5 + that.
     const int64_t one = unit * 100000; // a day in units of 10^-(P+5)

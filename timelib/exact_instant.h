@@ -93,7 +93,7 @@ struct ExactNotations {
     DecimalParts jd, mjd;
     std::int64_t shuttleYear;
     std::int64_t shuttleSeconds;
-    DecimalParts unix; // P places, as gpsTime
+    DecimalParts unixTime; // P places, as gpsTime
     CalendarExact tai;
     double gpsMinusUtc;
     int dayOfWeek;
