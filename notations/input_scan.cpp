@@ -240,8 +240,9 @@ bool Scan::atto(timelib::Attoseconds& out, unsigned multiplier, const Field& fie
     unsigned char d[kMaxSecondsLength + 8];
     std::int64_t point;
     const std::size_t n = scaledDigits(parts, multiplier, 18, d, point);
-    // Below 10^36 attoseconds (10^18 s): every sum of the conversions stays within 128 bits.
-    if (point > 36) return refuse(Fault::outOfRange, field);
+    // Below 10^33 attoseconds (10^15 s), as exact() takes below 10^18 ms; every sum of the
+    // conversions stays well within 128 bits.
+    if (point > 33) return refuse(Fault::outOfRange, field);
     timelib::Int128 whole = 0;
     for (std::int64_t i = 0; i < point; ++i)
         whole = whole * 10 + (i < static_cast<std::int64_t>(n) ? d[i] : 0);

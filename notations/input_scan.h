@@ -73,8 +73,8 @@ public:
 
     // Decimal digits read exactly, in the grammar of seconds(): the number times multiplier in
     // attoseconds (10^-18 s), floored, with whether digits beyond were not zero. A magnitude of
-    // 10^18 s or more, or a number of more than kMaxSecondsLength characters, is refused as out of
-    // range.
+    // 10^15 s or more (10^33 attoseconds), or a number of more than kMaxSecondsLength characters,
+    // is refused as out of range, as exact() refuses it.
     bool atto(timelib::Attoseconds& out, unsigned multiplier, const Field& field);
 
     // The character c directly here. after names the field it follows, next the one it leads to (the

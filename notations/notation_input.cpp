@@ -499,8 +499,9 @@ struct SecondText {
     }
 };
 
-// The seconds read exactly; a text that seconds() refuses is refused with its reason, as the
-// millisecond readers refuse it.
+// The seconds read exactly, refused as seconds() refuses them: a text it refuses for its reason,
+// and one it reads that is too large for atto() later, as outside the range, when the rest of the
+// input has been read (it stands for 10^18 s, beyond every range).
 bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const Field& field)
 {
     const char* const start = s.p;
@@ -509,10 +510,11 @@ bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const 
         return true;
     }
     s.p = start;
-    double ignored;
-    if (!s.seconds(ignored, field)) return false;
-    s.p = start;
-    return s.atto(exact, 1, field);
+    double value;
+    if (!s.seconds(value, field)) return false;
+    text = {start, s.p};
+    exact = {(value < 0 ? -1 : 1) * kAttoSecond * 1000000000000000000, false};
+    return true;
 }
 
 // The time of day in range, the second compared exactly (60 only in the last minute of a day).
