@@ -20,12 +20,14 @@
 #include <shared_mutex>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "notations/fields.h"
 #include "notations/input_scan.h"
 #include "notations/leap_summary.h"
 #include "notations/notation_input.h"
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 
@@ -236,8 +238,16 @@ char* patternText(char* p, char* end, const std::string& pattern, const std::vec
 
 // ---- Writing one record.
 
+// The fields the Python half adds to the command line's, after them in the layout's numbering:
+// GPS time and POSIX time as int64 counts of nanoseconds.
+constexpr std::size_t kGpsTimeNs = notations::kFieldCount;
+constexpr std::size_t kUnixNs = notations::kFieldCount + 1;
+// Why an element that converts has no such count.
+constexpr const char* kBeyondNanoseconds = "has no 64-bit count of nanoseconds (1677-09-21 to 2262-04-11)";
+
 struct Slot {
     FieldId field;
+    std::size_t extra; // kGpsTimeNs or kUnixNs for those fields, 0 otherwise
     std::size_t offset; // in the record
     std::size_t width;  // characters, for text
     FieldKind kind;
@@ -293,19 +303,41 @@ struct Job {
     std::size_t itemsize = 0;
     long validOffset = -1;
     bool coerce = false;
+    bool nanoseconds = false; // a field of kGpsTimeNs or kUnixNs is asked for
 };
+
+// The two counts of nanoseconds of a result, false when either does not fit 64 bits.
+bool nanosecondsOf(const timelib::Notations& n, std::int64_t& gps, std::int64_t& unix)
+{
+    constexpr std::int64_t kLimit = INT64_MAX / 1000000;
+    const std::int64_t gpsMs = n.gpsWeek * 604800000 + n.gpsMs;
+    if (gpsMs < -kLimit || gpsMs > kLimit || n.unixMs < -kLimit || n.unixMs > kLimit) return false;
+    gps = gpsMs * 1000000;
+    unix = n.unixMs * 1000000;
+    return true;
+}
+bool nanosecondsOf(const timelib::ExactInstant& instant, std::int64_t& gps, std::int64_t& unix)
+{
+    return timelib::gpsNanoseconds(instant, gps) && timelib::unixNanoseconds(instant, unix);
+}
 
 // Writes the fields of one conversion. One a conversion: the formatter keeps a text between records.
 class RecordWriter {
 public:
     explicit RecordWriter(Job& job) : job_(job) {}
 
-    void write(std::size_t i, const timelib::Notations& n, std::string_view input)
+    // The fields of one result; gps and unix: its counts of nanoseconds, when asked for.
+    void write(std::size_t i, const timelib::Notations& n, std::string_view input, std::int64_t gps = 0,
+               std::int64_t unix = 0)
     {
         char* rec = job_.out + i * job_.itemsize;
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
+            if (slot.extra != 0) {
+                std::memcpy(to, slot.extra == kGpsTimeNs ? &gps : &unix, sizeof gps);
+                continue;
+            }
             if (slot.kind == FieldKind::text) {
                 char text[notations::kMaxInputLength + notations::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
@@ -325,6 +357,38 @@ public:
         if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
     }
 
+    // The fields of a result read exactly, at its precision: text as the command line writes it
+    // with --precision, integers as they are, the other numbers the double nearest to their text.
+    void write(std::size_t i, const timelib::ExactNotations& n, std::string_view input, std::int64_t gps,
+               std::int64_t unix)
+    {
+        char* rec = job_.out + i * job_.itemsize;
+        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
+            const Slot& slot = job_.slots[s];
+            char* to = rec + slot.offset;
+            if (slot.extra != 0) {
+                std::memcpy(to, slot.extra == kGpsTimeNs ? &gps : &unix, sizeof gps);
+                continue;
+            }
+            char text[notations::kMaxInputLength + notations::kMaxFieldText];
+            char* end = slot.field == FieldId::input ? text : formatter_.formatExact(text, slot.field, n);
+            if (slot.field == FieldId::input) {
+                putText(to, slot.width, input.data(), input.size(), job_.needed[s], true);
+            } else if (slot.kind == FieldKind::text) {
+                putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s]);
+            } else if (slot.kind == FieldKind::integer) {
+                *end = '\0';
+                const std::int64_t v = std::strtoll(text, nullptr, 10);
+                std::memcpy(to, &v, sizeof v);
+            } else {
+                *end = '\0';
+                const double d = slot.kind == FieldKind::real ? n.gpsMinusUtc : std::strtod(text, nullptr);
+                std::memcpy(to, &d, sizeof d);
+            }
+        }
+        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+    }
+
     // An element refused: NaN, the least int64 and empty texts (the input as given).
     void writeInvalid(std::size_t i, std::string_view input)
     {
@@ -332,7 +396,10 @@ public:
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
-            if (slot.kind == FieldKind::text) {
+            if (slot.extra != 0) {
+                const std::int64_t v = std::numeric_limits<std::int64_t>::min();
+                std::memcpy(to, &v, sizeof v);
+            } else if (slot.kind == FieldKind::text) {
                 const std::string_view shown = slot.field == FieldId::input ? input : std::string_view();
                 putText(to, slot.width, shown.data(), shown.size(), job_.needed[s], true);
             } else if (slot.kind == FieldKind::integer) {
@@ -371,21 +438,35 @@ struct Outcome {
 // Converts elements 0 .. count-1, each read by read(i, notations, why, input), which gives false
 // and why for a refused element (why without a fault: an input too long), and sets input to the
 // text of the input field.
-template <class Read>
+// Instant: timelib::Notations (to the millisecond) or timelib::ExactInstant (read at a precision).
+template <class Instant = timelib::Notations, class Read>
 Outcome run(Job& job, std::size_t count, Read read)
 {
     Outcome outcome;
     notations::Refusal why;
+    bool beyondNanoseconds = false;
     {
         py::gil_scoped_release unlocked;
         std::shared_lock<std::shared_mutex> shared(gTableLock);
         RecordWriter writer(job);
         for (std::size_t i = 0; i < count; ++i) {
-            timelib::Notations n;
+            Instant n;
             why = notations::Refusal{};
             std::string_view input;
-            if (read(i, n, why, input)) {
-                writer.write(i, n, input);
+            std::int64_t gps = 0, unix = 0;
+            bool read_ = read(i, n, why, input);
+            if (read_ && job.nanoseconds && !nanosecondsOf(n, gps, unix)) {
+                read_ = false;
+                beyondNanoseconds = true;
+            }
+            if (read_) {
+                if constexpr (std::is_same_v<Instant, timelib::ExactInstant>) {
+                    timelib::ExactNotations exact;
+                    timelib::exactNotations(n, exact);
+                    writer.write(i, exact, input, gps, unix);
+                } else {
+                    writer.write(i, n, input, gps, unix);
+                }
             } else if (job.coerce) {
                 writer.writeInvalid(i, input);
             } else {
@@ -396,8 +477,9 @@ Outcome run(Job& job, std::size_t count, Read read)
     }
     if (outcome.bad >= 0) {
         char reason[160];
-        outcome.reason = why.fault == notations::Fault::none ? notations::kTooLongReason
-                                                       : notations::describe(why, reason, sizeof reason);
+        outcome.reason = beyondNanoseconds                     ? kBeyondNanoseconds
+                         : why.fault == notations::Fault::none ? notations::kTooLongReason
+                                                               : notations::describe(why, reason, sizeof reason);
     }
     outcome.needed = job.needed;
     return outcome;
@@ -442,6 +524,61 @@ bool clockNow(timelib::Notations& n, notations::Refusal& why)
     return inRange(timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, n), why);
 }
 
+bool clockNowExact(int precision, timelib::ExactInstant& n, notations::Refusal& why)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return inRange(timelib::exactFromClock(now.tv_sec, now.tv_nsec, precision, n), why);
+}
+
+// The sources read at a precision (0 to 9): the readers' exact halves, and int64 nanoseconds.
+Outcome convertExact(Job& job, std::size_t count, const std::string& source, const std::string& notation,
+                     const std::vector<Column>& c, const std::optional<std::string>& near, bool carry, int precision)
+{
+    using timelib::ExactInstant;
+    using notations::Refusal;
+    if (source == "gps_ns" || source == "unix_ns") {
+        // Counts of nanoseconds, exact as they are.
+        const bool gps = source == "gps_ns";
+        return run<ExactInstant>(job, count, [&](std::size_t i, ExactInstant& n, Refusal& why, std::string_view&) {
+            const timelib::Attoseconds a{static_cast<timelib::Int128>(c[0].integer(i)) * 1000000000, false};
+            return inRange(gps ? timelib::exactFromGps(a, precision, n) : timelib::exactFromUnix(a, precision, n), why);
+        });
+    }
+    if (source == "now")
+        return run<ExactInstant>(job, count, [&](std::size_t, ExactInstant& n, Refusal& why, std::string_view&) {
+            return clockNowExact(precision, n, why);
+        });
+    if (source == "numbers") {
+        const std::size_t blank = notation.find(' ');
+        const std::string name = notation.substr(0, blank), pattern = notation.substr(blank + 1);
+        notations::ReadOptions options = readOptions(name, near, carry);
+        options.prefixes = false;
+        options.precision = precision;
+        char text[32 * 8];
+        return run<ExactInstant>(job, count, [&](std::size_t i, ExactInstant& n, Refusal& why, std::string_view&) {
+            char* end = patternText(text, text + sizeof text, pattern, c, i);
+            return notations::readInputExact(options, text, end, n, why);
+        });
+    }
+    notations::ReadOptions options = readOptions(notation, near, carry);
+    options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
+    options.precision = precision;
+    Text t;
+    return run<ExactInstant>(job, count, [&](std::size_t i, ExactInstant& n, Refusal& why, std::string_view& input) {
+        textOf(c[0], i, t);
+        const char* b = t.bytes + t.begin;
+        const char* e = t.bytes + t.end;
+        input = std::string_view(b, static_cast<std::size_t>(e - b));
+        if (input.size() > kMaxText) {
+            input = input.substr(0, kMaxText);
+            return false; // why has no fault: too long
+        }
+        if (input == "now") return clockNowExact(precision, n, why);
+        return notations::readInputExact(options, b, e, n, why);
+    });
+}
+
 // convert(source, notation, args, out, layout, valid_offset, coerce)
 //   source    "gps" (week, seconds), "numbers" (the columns written as notation says, "NAME
 //             PATTERN": see patternText), "now" (none) or "text" (strings, read as the notation
@@ -451,10 +588,14 @@ bool clockNow(timelib::Notations& n, notations::Refusal& why)
 //   layout    (field index, byte offset, characters) of each field of a record
 //   near      the --near date (YYYY-MM-DD or now) for weeks read modulo their broadcast width
 //   carry     --carry: fields of a date or time of day beyond their range carry over
+//   precision --precision: -1 to the millisecond; 0 to 9 every input read exactly, rounded once to
+//             10^-precision s, the text fields written with that many decimals. The sources
+//             "gps_ns" and "unix_ns" (one int64 column of nanoseconds) need it.
+// Layout field indices from kFieldCount on are the added fields gps_time_ns and unix_ns.
 // Returns (first refused element or -1, its reason, the characters each text field needed).
 py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
-                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry)
+                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry, int precision)
 {
     Job job;
     const py::buffer_info o = out.request(true);
@@ -462,8 +603,11 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     job.itemsize = static_cast<std::size_t>(o.itemsize);
     const std::size_t count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
     for (const auto& [field, offset, width] : layout) {
-        if (field >= notations::kFieldCount) throw py::value_error("internal: no such field");
-        job.slots.push_back({static_cast<FieldId>(field), offset, width, notations::kFields[field].kind});
+        if (field > kUnixNs) throw py::value_error("internal: no such field");
+        const bool extra = field >= notations::kFieldCount;
+        job.nanoseconds = job.nanoseconds || extra;
+        job.slots.push_back({extra ? FieldId::gpsTime : static_cast<FieldId>(field), extra ? field : 0, offset, width,
+                             extra ? FieldKind::integer : notations::kFields[field].kind});
     }
     job.needed.assign(job.slots.size(), 0);
     job.validOffset = validOffset;
@@ -476,7 +620,20 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     auto need = [&](std::size_t n) {
         if (c.size() != n) throw py::value_error("internal: wrong number of arguments");
     };
-    if (source == "gps" && !near) {
+    if (precision > timelib::kMaxPrecision) throw py::value_error("internal: no such precision");
+    if (precision >= 0) {
+        if (source == "numbers") {
+            std::size_t columns = 0;
+            for (const char k : notation.substr(notation.find(' ') + 1))
+                columns += k == 'i' || k == 'f';
+            need(columns);
+        } else {
+            need(source == "now" ? 0 : 1);
+        }
+        outcome = convertExact(job, count, source, notation, c, near, carry, precision);
+    } else if (source == "gps_ns" || source == "unix_ns") {
+        throw py::value_error("internal: counts of nanoseconds need a precision");
+    } else if (source == "gps" && !near) {
         need(2);
         // As the command line reads WEEK/SECONDS: a 32-bit week and the seconds as they are.
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {

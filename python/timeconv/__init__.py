@@ -34,17 +34,20 @@ from . import _timeconv
 
 __all__ = [
     "FIELDS",
+    "NANOSECOND_FIELDS",
     "NOTATIONS",
     "LeapTableWarning",
     "from_bds",
     "from_doy",
     "from_gal",
     "from_gps",
+    "from_gps_ns",
     "from_gps_time",
     "from_jd",
     "from_mjd",
     "from_tai",
     "from_unix",
+    "from_unix_ns",
     "from_utc",
     "leap_table",
     "now",
@@ -54,11 +57,19 @@ __all__ = [
 __version__ = _timeconv.__version__
 
 _TABLE = _timeconv.fields()  # (name, kind, description, text width) in the command line's order
-_INDEX = {name: i for i, (name, _, _, _) in enumerate(_TABLE)}
 _INPUT = _TABLE[0][0]  # "input": the text as parse() was given it
 
 #: The names of every output field, in the command line's order ("input" only from parse()).
 FIELDS = tuple(name for name, _, _, _ in _TABLE)
+#: Fields of the Python package alone, given only when fields= names them: GPS time since
+#: 1980-01-06 0h UTC and POSIX time (an inserted second counting as the second after it, as the unix
+#: field does), int64 counts of nanoseconds.
+NANOSECOND_FIELDS = ("gps_time_ns", "unix_ns")
+_EXTRA = [(name, "int", description, 0) for name, description in zip(NANOSECOND_FIELDS, (
+    "GPS time since 1980-01-06 0h UTC in int64 nanoseconds (only when fields= names it)",
+    "POSIX time in int64 nanoseconds, as unix (only when fields= names it)"))]
+_INDEX = {name: i for i, (name, _, _, _) in enumerate(_TABLE + _EXTRA)}
+_KIND = {name: kind for name, kind, _, _ in _TABLE + _EXTRA}
 #: The notation names parse() reads, as the command line's --from values.
 NOTATIONS = tuple(re.split(r", | or ", _timeconv.notation_names))
 
@@ -72,9 +83,9 @@ class LeapTableWarning(UserWarning):
 
 def _field_help():
     kinds = {"int": "int64", "fixed": "float64", "real": "float64", "text": "str"}
-    width = max(len(name) for name in FIELDS)
+    width = max(len(name) for name in FIELDS + NANOSECOND_FIELDS)
     lines = []
-    for name, kind, description, _ in _TABLE:
+    for name, kind, description, _ in _TABLE + _EXTRA:
         lines.append(f"    {name:<{width}}  {kinds[kind]:<7}  {description}".rstrip())
     return "\n".join(lines)
 
@@ -91,6 +102,11 @@ fields: a list of field names (or one comma-separated string), as the command li
 errors: "raise" (the default): an invalid element raises ValueError naming its index and the
     command line's reason. "coerce": invalid elements are flagged False in an added boolean field
     "valid"; their other fields hold NaN (float), -2**63 (int64) or "" (str).
+precision: None (the default): to the millisecond, as the command line without --precision. An
+    int from 0 to 9, its --precision P: every input read exactly from its digits (a float from the
+    shortest decimal that gives it back, repr(value)) and rounded once to 10^-P s on its own scale,
+    the text fields with P decimals; float fields hold the double nearest to the exact value's
+    text. gps_time_ns and unix_ns are exact at any precision.
 """
 
 
@@ -115,15 +131,22 @@ def _selection(fields, function, with_input):
         if not all(isinstance(name, str) for name in names):
             raise TypeError(f"{function}: fields must be a list of field names (str)")
         text = ",".join(names)
-    # Read as the command line reads --fields.
-    fault, bad, ids = _timeconv.field_list(text)
+    # Read as the command line reads --fields, the nanosecond fields apart.
+    given = text.split(",")
+    extra = [name for name in given if name in NANOSECOND_FIELDS]
+    repeated = next((name for name in extra if extra.count(name) > 1), None)
+    if repeated is not None:
+        raise ValueError(f"{function}: field {repeated!r} comes twice")
+    rest = [name for name in given if name not in NANOSECOND_FIELDS]
+    fault, bad, ids = _timeconv.field_list(",".join(rest)) if rest else ("", "", [])
     if fault == "unknown":
-        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS)}")
+        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS + NANOSECOND_FIELDS)}")
     if fault == "repeated":
         raise ValueError(f"{function}: field {bad!r} comes twice")
     if fault == "empty":
         raise ValueError(f"{function}: fields: a name is missing")
-    names = [FIELDS[i] for i in ids]
+    chosen = iter(FIELDS[i] for i in ids)
+    names = [name if name in NANOSECOND_FIELDS else next(chosen) for name in given]
     if not with_input and _INPUT in names:
         raise ValueError(f"{function}: only parse() gives the field {_INPUT!r}")
     return names
@@ -193,11 +216,22 @@ def _broadcast(arrays, names, function):
     return shape, flat
 
 
+def _precision(precision, function):
+    """The precision as the compiled half takes it: -1 for None (to the millisecond), else 0 to 9."""
+    if precision is None:
+        return -1
+    if isinstance(precision, (bool, np.bool_)) or not isinstance(precision, (int, np.integer)):
+        raise TypeError(f"{function}: precision must be an int from 0 to 9 or None, not {type(precision).__name__}")
+    if not 0 <= precision <= 9:
+        raise ValueError(f"{function}: precision must be from 0 to 9, not {precision}")
+    return int(precision)
+
+
 def _dtype(names, widths, coerce):
     kinds = {"int": np.int64, "fixed": np.float64, "real": np.float64}
     columns = []
     for name in names:
-        kind = _TABLE[_INDEX[name]][1]
+        kind = _KIND[name]
         columns.append((name, f"<U{max(widths[name], 1)}" if kind == "text" else kinds[kind]))
     if coerce:
         columns.append(("valid", np.bool_))
@@ -223,12 +257,13 @@ def _near(near, function):
 
 
 def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
-             carry=False):
+             carry=False, precision=None):
+    precision = _precision(precision, function)
     coerce = _coerce_flag(errors, function)
     selected = _selection(fields, function, source == "text")
     near = _near(near, function)
     count = math.prod(shape)
-    widths = {name: width for name, _, _, width in _TABLE}
+    widths = {name: width for name, _, _, width in _TABLE + _EXTRA}
     # An input longer than the command line takes is refused, and kept only that long.
     widths[_INPUT] = max(min(input_width, _timeconv.max_input_length), 1)
     while True:
@@ -240,19 +275,19 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
         valid = dtype.fields["valid"][1] if coerce else -1
         try:
             bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce, near,
-                                                     bool(carry))
+                                                     bool(carry), precision)
         except ValueError as e:
             raise ValueError(f"{function}: {e}") from None
         if bad >= 0:
             what = describe(bad) if describe is not None else ""
             raise ValueError(f"{function}: {_element(bad, shape)}{what}: {reason}")
-        wider = {name: n for name, n in zip(selected, needed) if _TABLE[_INDEX[name]][1] == "text" and n > widths[name]}
+        wider = {name: n for name, n in zip(selected, needed) if _KIND[name] == "text" and n > widths[name]}
         if not wider:
             return out.reshape(shape)
         widths.update(wider)
 
 
-def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False):
+def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False, precision=None):
     """Numbers written as the command line reads the notation (pattern: "i" an integer argument, "f"
     a real one, other characters as they are), and read by its reader."""
     kinds = [k for k in pattern if k in "if"]
@@ -262,12 +297,12 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     def describe(i):
         return " (" + ", ".join(f"{n} {a[i]!r}" for n, a in zip(names, flat)) + ")"
 
-    if notation == "gps-week" and near is None:
+    if notation == "gps-week" and near is None and precision is None:
         source, notation = "gps", ""  # WEEK/SECONDS: the reader's own two numbers, taken as they are
     else:
         source, notation = "numbers", f"{notation} {pattern}"
     return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
-                    carry=carry)
+                    carry=carry, precision=precision)
 
 
 _CARRY_DOC = """
@@ -282,63 +317,72 @@ near: a date (YYYY-MM-DD, "now", a datetime.date or numpy.datetime64), as the co
 """
 
 
-@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise")
+@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None)
 
 GPS week and seconds of week (the seconds may lie outside the week), as the command line's
 "gps-week" notation WEEK/SECONDS: week integers within 32 bits, seconds real numbers.
 """ + _NEAR_DOC)
-def from_gps(week, seconds, *, near=None, fields=None, errors="raise"):
-    return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+def from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None):
+    return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
+                    precision=precision)
 
 
-@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise")
+@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None)
 
 Galileo week and seconds of week, as the command line's "gal" notation (gal:WEEK/SECONDS).
 """ + _NEAR_DOC)
-def from_gal(week, seconds, *, near=None, fields=None, errors="raise"):
-    return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+def from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None):
+    return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
+                    precision=precision)
 
 
-@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise")
+@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None)
 
 BeiDou week and seconds of week (BDT, GPS - 14 s), as the command line's "bds" notation.
 """ + _NEAR_DOC)
-def from_bds(week, seconds, *, near=None, fields=None, errors="raise"):
-    return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near)
+def from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None):
+    return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
+                    precision=precision)
 
 
-@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
+@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None)
 
 A UTC calendar date and time of day, read as the command line reads YEAR/MONTH/DAY HOUR:MINUTE:SECOND
 (the "utc" notation), with its checks: integers within 32 bits, real seconds, second 60 the
 inserted second where a leap second was inserted.
 """ + _CARRY_DOC)
-def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
+def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise",
+         precision=None):
     return _numeric("from_utc", "utc", "i/i/i i:i:f", (year, month, day, hour, minute, second),
-                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry)
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
+                    precision=precision)
 
 
-@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
+@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None)
 
 A TAI calendar date and time of day, as the command line's "tai" notation.
 """ + _CARRY_DOC)
-def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
+def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise",
+         precision=None):
     return _numeric("from_tai", "tai", "i/i/i i:i:f", (year, month, day, hour, minute, second),
-                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry)
+                    ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
+                    precision=precision)
 
 
-@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise")
+@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None)
 
 A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation
 YEAR:DAY:HOUR:MINUTE:SECONDS.
 """ + _CARRY_DOC)
-def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise"):
+def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise",
+         precision=None):
     return _numeric("from_doy", "doy", "i:i:i:i:f", (year, day_of_year, hour, minute, second),
-                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry)
+                    ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry,
+                    precision=precision)
 
 
 def _decimal_doc(name, what):
-    return f"""{name}(value, *, fields=None, errors="raise")
+    return f"""{name}(value, *, fields=None, errors="raise", precision=None)
 
 {what}. Each double is read as the command line reads the shortest decimal that gives it back
 (repr(value)): exactly from its digits, rounded once to the millisecond, ties to even.
@@ -346,34 +390,35 @@ def _decimal_doc(name, what):
 
 
 @_doc(_decimal_doc("from_unix", 'POSIX time in seconds, as the command line\'s "unix" notation (unix:SECONDS)'))
-def from_unix(value, *, fields=None, errors="raise"):
-    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors)
+def from_unix(value, *, fields=None, errors="raise", precision=None):
+    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors, precision=precision)
 
 
 @_doc(_decimal_doc("from_gps_time", 'Continuous GPS seconds since 1980-01-06 0h UTC, as the "gps" notation (gps:SECONDS)'))
-def from_gps_time(value, *, fields=None, errors="raise"):
-    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors)
+def from_gps_time(value, *, fields=None, errors="raise", precision=None):
+    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors, precision=precision)
 
 
 @_doc(_decimal_doc("from_jd", 'The Julian date of the UTC instant, as the "jd" notation (jd:NUMBER)'))
-def from_jd(value, *, fields=None, errors="raise"):
-    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors)
+def from_jd(value, *, fields=None, errors="raise", precision=None):
+    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors, precision=precision)
 
 
 @_doc(_decimal_doc("from_mjd", 'The modified Julian date of the UTC instant, as the "mjd" notation (mjd:NUMBER)'))
-def from_mjd(value, *, fields=None, errors="raise"):
-    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors)
+def from_mjd(value, *, fields=None, errors="raise", precision=None):
+    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors, precision=precision)
 
 
-@_doc("""now(*, fields=None)
+@_doc("""now(*, fields=None, precision=None)
 
-The current time of the system clock, rounded to the millisecond: a 0-d array.
+The current time of the system clock, rounded to the millisecond (to 10^-precision s with
+precision): a 0-d array.
 """)
-def now(*, fields=None):
-    return _convert("now", "now", "", [], (), fields, "raise")
+def now(*, fields=None, precision=None):
+    return _convert("now", "now", "", [], (), fields, "raise", precision=precision)
 
 
-@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise")
+@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None)
 
 Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
 same strict rules and refused with the same reasons; None tells each text's notation by its form
@@ -381,7 +426,7 @@ and prefix (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), as the command line do
 Blanks and tabs around each text are dropped and "now" is the current time, as on the command
 line. str or bytes, of any shape.
 """ + _NEAR_DOC + _CARRY_DOC)
-def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise"):
+def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None):
     if notation is None:
         notation = "any"
     elif not isinstance(notation, str):
@@ -399,7 +444,45 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
             text = text.decode("latin-1")
         return " " + _quoted(text.strip(" \t"))
 
-    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry)
+    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry,
+                    precision)
+
+
+def _nanoseconds(function, source, value, fields, errors, precision):
+    a = np.asarray(value)
+    if a.dtype.kind == "M" or a.dtype.kind not in "iu" and not (a.dtype.kind == "O" and all(
+            isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in a.flat)):
+        raise TypeError(f"{function}: nanoseconds must be int64 integers, not {_kind_name(a)}")
+    try:
+        a = a.astype(np.int64, casting="safe" if a.dtype.kind != "O" else "unsafe")
+    except (TypeError, OverflowError):
+        raise TypeError(f"{function}: nanoseconds must be int64 integers, not {_kind_name(a)}") from None
+    shape = a.shape
+    flat = np.ascontiguousarray(a).reshape(-1)
+
+    def describe(i):
+        return f" ({int(flat[i])} ns)"
+
+    return _convert(function, source, "", [flat], shape, fields, errors, describe=describe,
+                    precision=9 if precision is None else precision)
+
+
+@_doc("""from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None)
+
+GPS time since 1980-01-06 0h UTC in int64 nanoseconds (as the gps_time_ns field gives it), read
+exactly; its text fields have 9 decimals unless precision says otherwise.
+""")
+def from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None):
+    return _nanoseconds("from_gps_ns", "gps_ns", nanoseconds, fields, errors, precision)
+
+
+@_doc("""from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None)
+
+POSIX time in int64 nanoseconds (as the unix_ns field gives it; a POSIX count never names an
+inserted second), read exactly; its text fields have 9 decimals unless precision says otherwise.
+""")
+def from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None):
+    return _nanoseconds("from_unix_ns", "unix_ns", nanoseconds, fields, errors, precision)
 
 
 def _quoted(text):

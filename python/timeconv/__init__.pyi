@@ -9,6 +9,7 @@ import numpy.typing as npt
 __version__: str
 FIELDS: tuple[str, ...]
 NOTATIONS: tuple[str, ...]
+NANOSECOND_FIELDS: tuple[str, ...]
 
 class LeapTableWarning(UserWarning): ...
 
@@ -17,9 +18,16 @@ _Reals = npt.ArrayLike
 _Fields = Union[Sequence[str], str, None]
 _Errors = Literal["raise", "coerce"]
 _Near = Union[str, date, np.datetime64, None]
+_Precision = Optional[int]
 
 def from_gps(
-    week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ...
+    week: _Ints,
+    seconds: _Reals,
+    *,
+    near: _Near = ...,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    precision: _Precision = ...,
 ) -> np.ndarray: ...
 
 from_gal = from_gps
@@ -36,6 +44,7 @@ def from_utc(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
 ) -> np.ndarray: ...
 
 from_tai = from_utc
@@ -50,14 +59,23 @@ def from_doy(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
 ) -> np.ndarray: ...
-def from_unix(value: _Reals, *, fields: _Fields = ..., errors: _Errors = ...) -> np.ndarray: ...
+def from_unix(
+    value: _Reals, *, fields: _Fields = ..., errors: _Errors = ..., precision: _Precision = ...
+) -> np.ndarray: ...
 
 from_gps_time = from_unix
 from_jd = from_unix
 from_mjd = from_unix
 
-def now(*, fields: _Fields = ...) -> np.ndarray: ...
+def from_gps_ns(
+    nanoseconds: _Ints, *, fields: _Fields = ..., errors: _Errors = ..., precision: _Precision = ...
+) -> np.ndarray: ...
+
+from_unix_ns = from_gps_ns
+
+def now(*, fields: _Fields = ..., precision: _Precision = ...) -> np.ndarray: ...
 def parse(
     strings: npt.ArrayLike,
     notation: Optional[str] = ...,
@@ -66,6 +84,7 @@ def parse(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
 ) -> np.ndarray: ...
 def use_leap_table(path: Union[str, bytes, PathLike[str], PathLike[bytes], None] = ...) -> str: ...
 def leap_table() -> str: ...
