@@ -131,25 +131,26 @@ char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const 
 
 namespace {
 
-constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
-
-// The text of exact fields at P places, each division by a power of ten known to the compiler.
+// The text of exact fields with `places` decimals, unit = 10^places units a second: given as
+// constants (ExactText<P>), so that each division by a power of ten is a multiplication, or at run
+// time (ExactText<-1>, the smaller code of the web page).
 template <int P>
 struct ExactText {
-    static constexpr std::int64_t kUnit = tenTo(P);        // units a second
+    int places;
+    std::int64_t unit;
 
-    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with P places.
-    static char* timeOfDay(char* p, const timelib::CalendarExact& c)
+    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with its places.
+    TIMECONV_INLINE char* timeOfDay(char* p, const timelib::CalendarExact& c) const
     {
         p = two(p, static_cast<unsigned>(c.hour));
         *p++ = ':';
         p = two(p, static_cast<unsigned>(c.minute));
         *p++ = ':';
-        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / kUnit;
+        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / static_cast<std::uint64_t>(unit);
         p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
-        if constexpr (P == 0) return p;
+        if (places == 0) return p;
         *p++ = '.';
-        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % kUnit, P);
+        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % static_cast<std::uint64_t>(unit), places);
     }
 
     static char* date(char* p, const timelib::CalendarExact& c)
@@ -163,20 +164,20 @@ struct ExactText {
         return p;
     }
 
-    // A count of units from 0 on, with P places.
-    static char* seconds(char* p, std::int64_t count)
+    // A count of units from 0 on.
+    TIMECONV_INLINE char* seconds(char* p, std::int64_t count) const
     {
-        const std::uint64_t m = static_cast<std::uint64_t>(count);
-        return fixedParts(p, static_cast<std::int64_t>(m / kUnit), m % kUnit, P, kUnit);
+        const std::uint64_t m = static_cast<std::uint64_t>(count), u = static_cast<std::uint64_t>(unit);
+        return fixedParts(p, static_cast<std::int64_t>(m / u), m % u, places, u);
     }
 
-    template <int Places>
-    static char* parts(char* p, const timelib::DecimalParts& d)
+    TIMECONV_INLINE char* parts(char* p, const timelib::DecimalParts& d, int extra) const
     {
-        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), Places, tenTo(Places));
+        const std::uint64_t one = static_cast<std::uint64_t>(unit) * (extra == 0 ? 1 : 100000);
+        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), places + extra, one);
     }
 
-    static char* field(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f)
+    TIMECONV_INLINE char* field(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
     {
         switch (id) {
         case FieldId::input: break;
@@ -186,8 +187,8 @@ struct ExactText {
             p = timeOfDay(date(p, n.utc), n.utc);
             *p++ = 'Z';
             return p;
-        case FieldId::jd: return parts<P + 5>(p, n.jd);
-        case FieldId::mjd: return parts<P + 5>(p, n.mjd);
+        case FieldId::jd: return parts(p, n.jd, 5);
+        case FieldId::mjd: return parts(p, n.mjd, 5);
         case FieldId::gmt:
             p = fieldtext::year(p, n.utc.year);
             *p++ = '/';
@@ -196,7 +197,7 @@ struct ExactText {
             return timeOfDay(p, n.utc);
         case FieldId::shuttleYear: return integer(p, n.shuttleYear);
         case FieldId::shuttleSeconds: return seconds(p, n.shuttleSeconds);
-        case FieldId::unix: return parts<P>(p, n.unixTime);
+        case FieldId::unix: return parts(p, n.unixTime, 0);
         case FieldId::tai: return timeOfDay(date(p, n.tai), n.tai);
         case FieldId::gpsMinusUtc: {
             std::size_t length;
@@ -211,29 +212,43 @@ struct ExactText {
         case FieldId::galSeconds: return seconds(p, n.galSeconds);
         case FieldId::bdsWeek: return integer(p, n.bdsWeek);
         case FieldId::bdsSeconds: return seconds(p, n.bdsSeconds);
-        case FieldId::gpsTime: return parts<P>(p, n.gpsTime);
+        case FieldId::gpsTime: return parts(p, n.gpsTime, 0);
         }
         return p;
     }
 };
 
+#if !defined(__EMSCRIPTEN__)
+constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
+
+template <int P>
+char* exactField(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f)
+{
+    return ExactText<P>{P, tenTo(P)}.field(p, id, n, f);
+}
+#endif
+
 } // namespace
 
 char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotations& n)
 {
+#if defined(__EMSCRIPTEN__)
+    return ExactText<-1>{n.precision, timelib::powerOfTen(n.precision)}.field(p, id, n, *this);
+#else
     switch (n.precision) {
-    case 0: return ExactText<0>::field(p, id, n, *this);
-    case 1: return ExactText<1>::field(p, id, n, *this);
-    case 2: return ExactText<2>::field(p, id, n, *this);
-    case 3: return ExactText<3>::field(p, id, n, *this);
-    case 4: return ExactText<4>::field(p, id, n, *this);
-    case 5: return ExactText<5>::field(p, id, n, *this);
-    case 6: return ExactText<6>::field(p, id, n, *this);
-    case 7: return ExactText<7>::field(p, id, n, *this);
-    case 8: return ExactText<8>::field(p, id, n, *this);
+    case 0: return exactField<0>(p, id, n, *this);
+    case 1: return exactField<1>(p, id, n, *this);
+    case 2: return exactField<2>(p, id, n, *this);
+    case 3: return exactField<3>(p, id, n, *this);
+    case 4: return exactField<4>(p, id, n, *this);
+    case 5: return exactField<5>(p, id, n, *this);
+    case 6: return exactField<6>(p, id, n, *this);
+    case 7: return exactField<7>(p, id, n, *this);
+    case 8: return exactField<8>(p, id, n, *this);
     default: break;
     }
-    return ExactText<9>::field(p, id, n, *this);
+    return exactField<9>(p, id, n, *this);
+#endif
 }
 
 bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)

@@ -3,7 +3,7 @@
 // module, which is the command line's own code; nothing here knows a notation.
 //
 // For embedding and tests: window.timeconv.ready (a promise), timeconv.convert(text[, notation[,
-// {carry, near}]]) giving an object of the fields by name (their text as the command line's CSV
+// {carry, near, precision}]]) giving an object of the fields by name (their text as the command line's CSV
 // shows it) or {error: reason}, timeconv.fields ({name, description} in order), timeconv.notations (the names
 // that may be chosen, as --from takes them) and timeconv.leapTable.
 (function () {
@@ -19,13 +19,15 @@
 
   // One conversion: {ok, read (the notation that read it), values (by field order)} or
   // {ok: false, reason, candidates (the notations that would read it, when it is ambiguous)}.
-  // options: carry (fields of a date beyond their range carry over, as --carry) and near (a date
-  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near).
+  // options: carry (fields of a date beyond their range carry over, as --carry), near (a date
+  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near) and precision (0 to 9: read
+  // exactly and write that many decimals, as --precision; absent: to the millisecond).
   function run(text, notation, options = {}) {
     const index = notation ? notationNames.indexOf(notation) + 1 : 0;
     if (index < 0) return { ok: false, reason: 'is not a notation: ' + notation, candidates: [] };
-    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number', 'number', 'string'],
-                             [text, index, Date.now(), options.carry ? 1 : 0, options.near || '']);
+    const precision = /^[0-9]$/.test(String(options.precision ?? '')) ? Number(options.precision) : -1;
+    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number', 'number', 'string', 'number'],
+                             [text, index, Date.now(), options.carry ? 1 : 0, options.near || '', precision]);
     const head = out.indexOf('\n');
     const status = (head < 0 ? out : out.slice(0, head)).split('\t');
     if (status[0] === 'ok') return { ok: true, read: status[1], how: status[2], values: out.slice(head + 1).split('\n') };
@@ -177,16 +179,17 @@
   }
 
   function chosenOptions() {
-    return { carry: $('carry').checked, near: $('near').value };
+    return { carry: $('carry').checked, near: $('near').value, precision: $('precision').value };
   }
 
   // The fragment holds the input, then what was chosen: #2450/286218, #1482132618&from=gps,
-  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry.
+  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry, #gps:1187008882.443000000&precision=9.
   function fragment() {
     let f = encodeURIComponent(input.value).replace(/%2F/g, '/').replace(/%3A/g, ':').replace(/%40/g, '@');
     if (chooser.value) f += '&from=' + chooser.value;
     if ($('near').value) f += '&near=' + $('near').value;
     if ($('carry').checked) f += '&carry';
+    if ($('precision').value) f += '&precision=' + $('precision').value;
     return '#' + f;
   }
 
@@ -199,7 +202,8 @@
     chooser.value = notationNames.includes(chosen.get('from')) ? chosen.get('from') : '';
     $('near').value = /^\d{4}-\d\d-\d\d$/.test(chosen.get('near') || '') ? chosen.get('near') : '';
     $('carry').checked = chosen.has('carry');
-    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked;
+    $('precision').value = /^[0-9]$/.test(chosen.get('precision') || '') ? chosen.get('precision') : '';
+    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked || $('precision').value !== '';
   }
 
   function update() {
@@ -234,6 +238,7 @@
     chooser.addEventListener('change', update);
     $('carry').addEventListener('change', update);
     $('near').addEventListener('input', update);
+    $('precision').addEventListener('change', update);
     $('now').addEventListener('click', () => { input.value = 'now'; chooser.value = ''; update(); input.focus(); });
     window.addEventListener('hashchange', () => { fromFragment(); show(); });
     update();

@@ -135,10 +135,13 @@ EMSCRIPTEN_KEEPALIVE const char* tc_notations()
 // the k-th notation of tc_notations; "now" is nowMs, the milliseconds of the POSIX clock.
 // carry lets date fields run out of range (--carry); near, when not empty, is the date YYYY-MM-DD, or
 // "now", near which weeks read modulo their broadcast width resolve (--near).
+// precision, from 0 to 9, reads the input exactly and writes the fields with that many decimals
+// (--precision); -1: to the millisecond.
 // Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
 // "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
 // (comma-separated) the notations that would read the input when its form alone does not tell.
-EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs, int carry, const char* near)
+EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs, int carry, const char* near,
+                                            int precision)
 {
     useBuiltInTable();
     std::string_view names[16];
@@ -157,13 +160,20 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
             return (Text() << "error\tcannot be read near " << near << ", which is not a date YYYY-MM-DD\t\n").str();
         options.near = true;
     }
+    const bool exact = precision >= 0 && precision <= timelib::kMaxPrecision;
+    options.precision = exact ? precision : 0;
     timelib::Notations n;
+    timelib::ExactInstant instant;
     notations::Refusal why;
     bool ok;
+    const long nowNs = static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6);
     if (input.size() > notations::kMaxInputLength) {
         return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
     } else if (input == "now") {
-        ok = timelib::notationsFromUnix(nowWhole, static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6), n);
+        ok = exact ? timelib::exactFromClock(nowWhole, nowNs, precision, instant)
+                   : timelib::notationsFromUnix(nowWhole, nowNs, n);
+    } else if (exact) {
+        ok = notations::readInputExact(options, input.data(), input.data() + input.size(), instant, why);
     } else {
         ok = notations::readInput(options, input.data(), input.data() + input.size(), n, why);
     }
@@ -190,8 +200,13 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     t << "\n";
     notations::FieldFormatter formatter;
     char field[notations::kMaxInputLength + notations::kMaxFieldText];
+    timelib::ExactNotations fields;
+    if (exact) timelib::exactNotations(instant, fields);
     for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
-        char* end = formatter.format(field, static_cast<notations::FieldId>(i), input, n);
+        const auto id = static_cast<notations::FieldId>(i);
+        char* end = !exact ? formatter.format(field, id, input, n)
+                    : id == notations::FieldId::input ? formatter.format(field, id, input, n)
+                                                      : formatter.formatExact(field, id, fields);
         t << std::string_view(field, static_cast<std::size_t>(end - field)) << "\n";
     }
     return t.str();

@@ -69,7 +69,7 @@ const steps = readFileSync(options['leap-table'], 'utf8').split('\n').filter((l)
 // Each case: the text typed and the notation chosen in the page ('' for none: the page tells it by
 // its form, as the command line does without --from).
 const cases = [];
-const add = (text, from = '', carry = false, near = '') => cases.push({ text, from, carry, near });
+const add = (text, from = '', carry = false, near = '', precision = '') => cases.push({ text, from, carry, near, precision });
 
 // GPS week and seconds of a count of milliseconds since an epoch, with a prefix.
 function weekText(ms, prefix = '') {
@@ -155,6 +155,14 @@ for (const near of ['1999-08-21', '1999-08-22', '2019-04-06', '2019-04-07', '200
 for (const near of ['2019-04-07', '1999-13-01', '2019-4-7'])
   add('2450 286218', 'gps-week', false, near);
 
+// Every notation read exactly and written to P decimals (--precision), nine decimals typed and more.
+for (const precision of ['9', '6', '0'])
+  for (const text of ['1930/17.123456789', '2016-12-31T23:59:60.999999999Z', 'gps:1187008882.443000000',
+    'gps:1187008882.4430000005', '2016:366:23:59:60.5', '@1483228800.000000001', 'jd:2457754.50000142889802',
+    'mjd:61397.3125', 'tai:2017-01-01T00:00:36.123456789', 'gal:906/17.25', 'bds:574/3.000000001',
+    '1971/12/31 23:59:60.1', '2450/28621B', '2026/12/31 23:59:60.5'])
+    add(text, '', false, '', precision);
+
 // Refusals.
 for (const text of ['2450/286218x', '2450/0,5', '0x10/5', 'nan/3', '2450', '2450/', '/5', '2450/inf', '99999999999/0',
   '2450/1e400', 'x', '2450//5', '2450/5 5', '1'.repeat(257), '2026-12-23T07:30:00+01:00', '2026/12/23',
@@ -212,14 +220,14 @@ const scratch = mkdtempSync(join(tmpdir(), 'timeconv-page-'));
 let fieldNames = null;
 const groups = new Map();
 cases.forEach((c, i) => {
-  const key = JSON.stringify([c.from, c.carry, c.near]);
+  const key = JSON.stringify([c.from, c.carry, c.near, c.precision]);
   if (!groups.has(key)) groups.set(key, []);
   groups.get(key).push(i);
 });
 for (const [key, indices] of groups) {
-  const [from, carry, near] = JSON.parse(key);
+  const [from, carry, near, precision] = JSON.parse(key);
   const args = ['--format', 'csv', ...(from ? ['--from', from] : []), ...(carry ? ['--carry'] : []),
-    ...(near ? ['--near', near] : []), '-'];
+    ...(near ? ['--near', near] : []), ...(precision ? ['--precision', precision] : []), '-'];
   const input = indices.map((i) => cases[i].text).join('\n') + '\n';
   const r = spawnSync(resolve(options.timeconv), args, { cwd: scratch, input, encoding: 'utf8' });
   // A refused option ends the program before it reads its input, which may then meet a closed pipe.
@@ -305,8 +313,10 @@ try {
 
   // Sets the notation chosen and the options as a user would, each only when it changes; the
   // input then has the focus with its text selected.
-  const choosing = (from, carry, near) => `(() => {
+  const choosing = (from, carry, near, precision = '') => `(() => {
       const s = document.getElementById('notation'), c = document.getElementById('carry'), n = document.getElementById('near');
+      const p = document.getElementById('precision');
+      if (p.value !== ${JSON.stringify(precision)}) { p.value = ${JSON.stringify(precision)}; p.dispatchEvent(new Event('change')); }
       if (s.value !== ${JSON.stringify(from)}) { s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change')); }
       if (c.checked !== ${carry}) c.click();
       if (n.value !== ${JSON.stringify(near)}) { n.value = ${JSON.stringify(near)}; n.dispatchEvent(new Event('input')); }
@@ -353,12 +363,12 @@ try {
     }
   }
   async function check(c, keyByKey) {
-    await page.eval(choosing(c.from, c.carry, c.near));
+    await page.eval(choosing(c.from, c.carry, c.near, c.precision));
     await type(c.text, keyByKey, true);
     const [shown, api] = await page.eval(`[${readPage}, timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)},
-      { carry: ${c.carry}, near: ${JSON.stringify(c.near)} })]`);
+      { carry: ${c.carry}, near: ${JSON.stringify(c.near)}, precision: ${JSON.stringify(c.precision)} })]`);
     if (shown.value !== c.text) fail(`${JSON.stringify(c.text)}: typed, the input holds ${JSON.stringify(shown.value)}`);
-    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}`;
+    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}${c.precision ? ' at --precision ' + c.precision : ''}`;
     if (c.expected.badNear) {
       // A date input holds only real dates: the page never has such a date; the API refuses it.
       if (api.error === undefined) fail(`${what}: timeconv.convert reads it, the command line refuses the date`);
@@ -377,6 +387,15 @@ try {
       }
     }
   }
+
+  // The precision in the fragment link: chosen from it, and written back into it.
+  await choose('');
+  await open(base + 'index.html#gps:1187008882.443000000&precision=9', 1280, 800);
+  const exact = await page.eval(`[${readPage}, document.getElementById('precision').value, document.getElementById('link').getAttribute('href')]`);
+  if (exact[0].fields.utc !== '2017-08-17T12:41:04.443000000Z' || exact[1] !== '9' ||
+      exact[2] !== '#gps:1187008882.443000000&precision=9')
+    fail(`the fragment #gps:1187008882.443000000&precision=9 gave ${JSON.stringify(exact)}`);
+  await page.eval(choosing('', false, '', ''));
 
   // What the page says of how it read an input, and the notations it offers for a bare form.
   for (const [text, from, said, offered] of [
