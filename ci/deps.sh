@@ -2,7 +2,7 @@
 # Makes sure a Debian machine has what the test suite needs, before the README's test command
 # configures the build:
 #   bash ci/deps.sh        the build tools and what the tests run: cmake, g++, make, libgtest-dev,
-#                          dpkg-dev, groff-base, man-db, python3; for the Python package Debian's
+#                          dpkg-dev, file, groff-base, man-db, python3; for the Python package Debian's
 #                          /usr/bin/python3 with python3-dev, pybind11-dev, python3-pybind11,
 #                          python3-numpy, python3-pytest, python3-erfa (its reference),
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
@@ -10,8 +10,9 @@
 #                          nodejs for the web page and its browser test (without them those tests
 #                          are skipped);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
-#                          (libFuzzer), valgrind; and for the aarch64 cross build of .ci/run
-#                          g++-aarch64-linux-gnu and qemu-user.
+#                          (libFuzzer), valgrind; for the aarch64 cross build of .ci/run
+#                          g++-aarch64-linux-gnu and qemu-user; and for its Windows job
+#                          (ci/windows.sh) g++-mingw-w64-x86-64-posix, wine64 and wine.
 # As root it installs what is missing with apt-get; otherwise it stops with one line naming the
 # Debian packages to install. It installs nothing when nothing is missing.
 set -euo pipefail
@@ -44,6 +45,8 @@ have make || need+=(make)
 have_gtest || need+=(libgtest-dev)
 have dpkg-deb || need+=(dpkg)
 have dpkg-shlibdeps || need+=(dpkg-dev)
+# CPack's shared-library dependencies of the Debian packages ask file(1) what each binary is.
+have file || need+=(file)
 have groff || need+=(groff-base)
 have man || need+=(man-db)
 have python3 || need+=(python3)
@@ -67,6 +70,10 @@ if $ci; then
   # The aarch64 cross build of .ci/run and its tests under qemu (GoogleTest from libgtest-dev's sources).
   have aarch64-linux-gnu-g++ || need+=(g++-aarch64-linux-gnu)
   have qemu-aarch64 || need+=(qemu-user)
+  # The Windows cross build of ci/windows.sh and its tests under wine.
+  have x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64-posix)
+  have_file /usr/lib/wine/wine64 || need+=(wine64)
+  have wine || need+=(wine)
 else
   have lintian || optional+=(lintian)
 fi

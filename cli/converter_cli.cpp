@@ -1,3 +1,4 @@
+// The classic dialogue's shared lines: the prompt, the refusal of an input, the JD and GMT lines.
 #include "cli/converter_cli.h"
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
+#include "timelib/platform.h"
 
 namespace cli {
 
@@ -22,7 +24,7 @@ int finishOutput(const char* program, int status, int writeError)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = writeError != 0 ? writeError : errno;
     std::fprintf(stderr, "%s: standard output: %s\n", program,
-                 error != 0 ? std::strerror(error) : "the results could not be written");
+                 error != 0 ? timelib::platform::writeErrorText(error) : "the results could not be written");
     return kWriteFailed;
 }
 

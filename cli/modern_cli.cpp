@@ -1,3 +1,6 @@
+// The modern command line: its options, the walk over the arguments, the lines of standard input
+// and files, and the help and version texts; each input read by the notations layer and written by
+// the result writer.
 #include "cli/modern_cli.h"
 
 #include <cerrno>
@@ -8,7 +11,6 @@
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/converter_cli.h"
 #include "notations/decimal_text.h"
@@ -17,6 +19,7 @@
 #include "cli/result_writer.h"
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
+#include "timelib/platform.h"
 
 #ifndef TIMECONV_VERSION
 #define TIMECONV_VERSION "unknown"
@@ -519,10 +522,23 @@ bool mayBeTimeOfDay(const char* a)
     return a[0] == '\0' || !contains(a + 1, '-');
 }
 
-// Whether the inputs are weeks and seconds, which may come as two arguments.
+// Whether the inputs may be weeks and seconds, which may come as two arguments. Read by their
+// form, two numbers are taken together, so that they are refused as a week and seconds, with the
+// --from that reads them, rather than as two bare numbers.
 bool readsWeeks(const ReadOptions& read)
 {
-    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds;
+    return read.from == InputNotation::gpsWeek || read.from == InputNotation::gal || read.from == InputNotation::bds ||
+           read.from == InputNotation::any;
+}
+
+// Whether a whole number, read by its form, may be a week: digits alone, fewer than six (weeks to
+// beyond the year 3800). A longer number is a count of seconds.
+bool mayBeWeek(const char* a)
+{
+    std::size_t digits = 0;
+    for (; a[digits] >= '0' && a[digits] <= '9'; ++digits) {
+    }
+    return a[digits] == '\0' && digits > 0 && digits < 6;
 }
 
 // Whether an argument is a decimal number alone: the seconds of a week given before it.
@@ -551,7 +567,7 @@ bool isNumber(const char* a)
 bool fileOption(const Notation& notation, const char* value, Options&, Run* inputs)
 {
     if (inputs == nullptr) return true;
-    const int fd = ::open(value, O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(value, timelib::platform::kReadOnly);
     struct stat st {};
     if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
         const char* reason = fd < 0 ? std::strerror(errno) : "is a directory";
@@ -750,7 +766,7 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
                                 !(options.read.prefixes &&
                                   hasNotationPrefix(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1])))) ||
                                (readsWeeks(options.read) && isWholeNumber(a, a + std::strlen(a)) &&
-                                isNumber(argv[i + 1])));
+                                (options.read.from != InputNotation::any || mayBeWeek(a)) && isNumber(argv[i + 1])));
         if (inputs == nullptr) {
             i += withTime;
             continue;
@@ -787,7 +803,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         return finishOutput(program, 0);
     }
     Run run(notation, options);
-    if (inputCount == 0 && notation.from == InputNotation::any && isatty(STDIN_FILENO)) {
+    if (inputCount == 0 && notation.from == InputNotation::any && timelib::platform::isTerminal(STDIN_FILENO)) {
         // No dialogue here: at a terminal, the time of the system clock.
         run.now();
     } else if (inputCount == 0) {

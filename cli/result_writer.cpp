@@ -1,3 +1,4 @@
+// The three output formats of the command line, a row of chosen fields at a time into a large buffer.
 #include "cli/result_writer.h"
 
 #include <cerrno>

@@ -9,7 +9,15 @@ if(TIMECONV_HARDENING AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE -fstack-protector-strong
       "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   endforeach()
-  foreach(program IN ITEMS weekconv dateconv doyconv timeconv)
-    target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
-  endforeach()
+  # ELF's read-only relocations; a Windows program has no such table (its loader binds the imports,
+  # and the linker marks it for address randomisation and no-execute data by default).
+  # On Windows the stack protector's and the checked calls' functions come from libssp, linked into
+  # every program of the library (they are linked -static) rather than loaded as libssp-0.dll.
+  if(WIN32)
+    target_link_options(timelib INTERFACE $<BUILD_INTERFACE:-fstack-protector-strong>)
+  else()
+    foreach(program IN ITEMS weekconv dateconv doyconv timeconv)
+      target_link_options(${program} PRIVATE LINKER:-z,relro,-z,now)
+    endforeach()
+  endif()
 endif()

@@ -44,4 +44,8 @@ install(FILES ${PROJECT_BINARY_DIR}/timelibConfig.cmake ${PROJECT_BINARY_DIR}/ti
   DESTINATION ${TIMECONV_CMAKEDIR}
   COMPONENT development)
 
-include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackage.cmake)
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)
+endif()

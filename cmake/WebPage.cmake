@@ -31,12 +31,14 @@ if(TIMECONV_WEB)
   if(NOT DEFINED ENV{NODE_PATH} AND EXISTS /usr/share/nodejs)
     list(APPEND web_env NODE_PATH=/usr/share/nodejs)
   endif()
+  # Its output goes to a log, shown only when it fails.
+  set(quiet ${CMAKE_COMMAND} -DLOG=${PROJECT_BINARY_DIR}/web-page.log -P ${PROJECT_SOURCE_DIR}/cmake/QuietStep.cmake --)
   add_custom_command(OUTPUT ${web_tree}/CMakeCache.txt
-    COMMAND ${web_env} ${TIMECONV_EMCMAKE} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${web_tree}
+    COMMAND ${quiet} ${web_env} ${TIMECONV_EMCMAKE} ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${web_tree}
             -DCMAKE_BUILD_TYPE=Release -DTIMECONV_BUILD_TESTS=OFF
     COMMENT "Configuring the web page's build with emscripten" VERBATIM)
   add_custom_target(web_page ALL
-    COMMAND ${web_env} ${CMAKE_COMMAND} --build ${web_tree} --parallel 4
+    COMMAND ${quiet} ${web_env} ${CMAKE_COMMAND} --build ${web_tree} --parallel 4
     DEPENDS ${web_tree}/CMakeCache.txt
     BYPRODUCTS ${TIMECONV_WEB_DIR}/index.html
     COMMENT "Building the web page with emscripten" VERBATIM)

@@ -1,12 +1,14 @@
 // The "leapsec.dat" reader on arbitrary file contents: whatever the bytes, the table stays within
 // its capacity, holds only plausible values in date order, the reader writes only its known lines on
-// standard output, and every one of them goes with a report that names a line of the file.
+// standard output, and every one of them goes with a report that names a line of the file; and its
+// scan of the entries in memory agrees with fscanf's, step by step.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "entry_scan_reference.h"
 #include "fuzz_support.h"
 #include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
@@ -87,6 +89,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The reader scans the bytes in memory as fscanf reads them from a stream.
+    testsupport::compareEntryScans(std::string(reinterpret_cast<const char*>(data), size),
+                                   [](const char* what, const std::string& where) { fail(what, where); });
     fuzzsupport::writeFile("leapsec.dat", data, size);
     fuzzsupport::resetLeapTable();
     gHeard.clear();

@@ -1,3 +1,5 @@
+// The table of output fields (name, description, kind, places), --fields lists parsed against it, and
+// one field at a time formatted or given as a number for the faces that take a field alone.
 #include "notations/fields.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The strict scanner of the inputs: integers, exact and double seconds, separators, and the refusal
+// each fault gives.
 #include "notations/input_scan.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The one-line summary of the leap-second table in use.
 #include "notations/leap_summary.h"
 
 #include <cstdint>

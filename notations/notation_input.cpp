@@ -1,3 +1,6 @@
+// The readers of every notation (week and seconds, UTC calendar and ISO 8601, day of year, the
+// counts, TAI, Galileo and BeiDou weeks), the notation an input's prefix or form names, and the
+// reasons of refusals in words.
 #include "notations/notation_input.h"
 
 #include <cstdint>
@@ -18,6 +21,7 @@ const Field kDayOfYear{"day of year", "a day of year"};
 const Field kHour{"hour", "an hour"};
 const Field kMinute{"minute", "a minute"};
 const Field kSecond{"second", "a second"};
+const Field kOffset{"UTC offset", "a UTC offset"};
 const Field kTaiSecond{"second", "a second"}; // of TAI, which has no inserted seconds
 const Field kJulianDate{"Julian date", "a Julian date"};
 const Field kModifiedJulianDate{"modified Julian date", "a modified Julian date"};
@@ -51,8 +55,9 @@ bool readDate(Scan& s, int& year, int& month, int& day, bool& iso)
 }
 
 // A date, a blank or T, and the hours and minutes of the time of day with the colon after them: the
-// scan then stands at the second.
-bool readDateAndTime(Scan& s, int& year, int& month, int& day, int& hour, int& minute, bool& iso)
+// scan then stands at the second. In ISO 8601 the seconds may be left out ("2026-12-23T07:30Z"):
+// seconds is then false and the scan stands after the minute.
+bool readDateAndTime(Scan& s, int& year, int& month, int& day, int& hour, int& minute, bool& iso, bool& seconds)
 {
     if (!readDate(s, year, month, day, iso)) return false;
     if (s.atEnd()) return s.refuse(Fault::missing, kHour);
@@ -65,8 +70,11 @@ bool readDateAndTime(Scan& s, int& year, int& month, int& day, int& hour, int& m
         return s.refuse(Fault::separator, kDay, "a blank or T");
     }
     if (!(dateOrTimeField(s, iso, hour, kHour) && s.separator(':', kHour, kMinute, "\":\"") &&
-          dateOrTimeField(s, iso, minute, kMinute) && s.separator(':', kMinute, kSecond, "\":\"")))
+          dateOrTimeField(s, iso, minute, kMinute)))
         return false;
+    seconds = !(iso && (s.atEnd() || s.peek() == 'Z' || s.peek() == 'z' || s.peek() == '+' || s.peek() == '-'));
+    if (!seconds) return true;
+    if (!s.separator(':', kMinute, kSecond, "\":\"")) return false;
     if (iso && !s.atEnd() && !isDigit(s.peek()) && s.peek() != '.') return s.refuse(Fault::notNumber, kSecond);
     return true;
 }
@@ -86,6 +94,34 @@ bool outside(Refusal& why, const Field& field, double value, int year = 0, int m
     return false;
 }
 
+// Two digits of a UTC offset.
+bool offsetDigits(Scan& s, int& out)
+{
+    if (s.end() - s.p < 2 || !isDigit(s.p[0]) || !isDigit(s.p[1])) return s.refuse(Fault::notNumber, kOffset);
+    out = (s.p[0] - '0') * 10 + (s.p[1] - '0');
+    s.p += 2;
+    return true;
+}
+
+// What may follow the time of day: "Z" or "z" for UTC, or, after an ISO 8601 date, a UTC offset
+// "+HH:MM", "+HHMM" or "+HH" (or with "-"), the local time's minutes ahead of UTC in offsetMinutes.
+bool readZone(Scan& s, Refusal& why, bool iso, int& offsetMinutes)
+{
+    offsetMinutes = 0;
+    if (s.optional('Z') || s.optional('z')) return true;
+    if (!iso || s.atEnd() || (s.peek() != '+' && s.peek() != '-')) return true;
+    const int sign = *s.p++ == '-' ? -1 : 1;
+    int hours = 0, minutes = 0;
+    if (!offsetDigits(s, hours)) return false;
+    if (!s.atEnd() && (s.peek() == ':' || isDigit(s.peek()))) {
+        s.optional(':');
+        if (!offsetDigits(s, minutes)) return false;
+    }
+    offsetMinutes = sign * (hours * 60 + minutes);
+    // The offset as typed, HHMM with its sign, for the message.
+    return (hours <= 23 && minutes <= 59) || outside(why, kOffset, sign * (hours * 100 + minutes));
+}
+
 bool isLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int daysInMonth(int year, int month)
@@ -96,11 +132,13 @@ int daysInMonth(int year, int month)
 
 // The time of day in range: hour 0 to 23, minute 0 to 59, second 0 to below 60, or from 60 on in
 // the last minute of a day (where it may lie in an inserted second, which the caller checks).
-bool timeInRange(Refusal& why, int hour, int minute, double second, const Field& secondField)
+// With a UTC offset, the last minute of the UTC day is the local minute offsetMinutes later.
+bool timeInRange(Refusal& why, int hour, int minute, double second, const Field& secondField, int offsetMinutes = 0)
 {
     if (hour < 0 || hour > 23) return outside(why, kHour, hour);
     if (minute < 0 || minute > 59) return outside(why, kMinute, minute);
-    if (!(second >= 0 && (second < 60 || (hour == 23 && minute == 59)))) return outside(why, secondField, second);
+    const int utcMinute = ((hour * 60 + minute - offsetMinutes) % 1440 + 1440) % 1440;
+    if (!(second >= 0 && (second < 60 || utcMinute == 1439))) return outside(why, secondField, second);
     return true;
 }
 
@@ -212,11 +250,11 @@ bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusa
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
-    bool iso;
-    std::int64_t ms;
-    timelib::Extended rest;
-    if (!(readDateAndTime(s, year, month, day, hour, minute, iso) && s.exact(ms, rest, 1, 3, kSecond) &&
-          s.finished(kSecond)))
+    bool iso, seconds;
+    std::int64_t ms = 0;
+    timelib::Extended rest = 0;
+    if (!(readDateAndTime(s, year, month, day, hour, minute, iso, seconds) &&
+          (!seconds || s.exact(ms, rest, 1, 3, kSecond)) && s.finished(seconds ? kSecond : kMinute)))
         return false;
     // TAI has no inserted seconds: its second is below 60 in every minute.
     if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
@@ -257,13 +295,18 @@ bool isWholeNumber(const char* begin, const char* end)
 bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
 {
     Scan s(begin, end, why);
-    int year, month, day, hour, minute;
-    double second;
-    bool iso;
-    if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !s.seconds(second, kSecond)) return false;
-    s.optional('Z') || s.optional('z');
-    if (!s.finished(kSecond)) return false;
-    if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, second, kSecond))) return false;
+    int year, month, day, hour, minute, offset;
+    double second = 0;
+    bool iso, seconds;
+    if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) || (seconds && !s.seconds(second, kSecond)))
+        return false;
+    const char* zone = s.p;
+    if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute)) return false;
+    if (!carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, second, kSecond, offset)))
+        return false;
+    // The local time of an offset is the UTC label offset minutes earlier; the label's minutes carry
+    // into the day before or after.
+    minute -= offset;
     if (!carry && second >= 60) {
         timelib::Notations probe;
         if (!timelib::notationsFromUtc(year, month, day, hour, minute, wholeSecond(second), probe) ||
@@ -710,6 +753,11 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
         std::snprintf(text, size, "has hour %s; an hour is 0 to 23", value);
     } else if (why.field == &kMinute) {
         std::snprintf(text, size, "has minute %s; a minute is 0 to 59", value);
+    } else if (why.field == &kOffset) {
+        const int typed = static_cast<int>(why.value);
+        const int magnitude = typed < 0 ? -typed : typed;
+        std::snprintf(text, size, "has UTC offset %c%02d:%02d; an offset is -23:59 to +23:59", typed < 0 ? '-' : '+',
+                      magnitude / 100, magnitude % 100);
     } else if (why.field == &kTaiSecond) {
         std::snprintf(text, size, "has second %s; a TAI second is 0 to below 60 (TAI has no leap seconds)", value);
     } else {

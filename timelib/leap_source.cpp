@@ -11,9 +11,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
+#include "timelib/entry_scan.h"
 #include "timelib/leap_table.h"
+#include "timelib/platform.h"
 #include "timelib/time_converter.h"
 
 namespace timelib {
@@ -28,8 +30,8 @@ constexpr double kFirstPublishedJd = 2441317.5; // 1972-01-01: from here on TAI-
 
 LeapOptions gOptions;
 LeapStatus gStatus;
-char gSourcePath[PATH_MAX + 1];
-char gInstalledPath[PATH_MAX + 64];
+char gSourcePath[platform::kMaxPath + 1];
+char gInstalledPath[platform::kMaxPath + 64];
 char gFileBytes[kMaxLeapTableBytes + 1]; // the table file as read; static, so nothing is allocated
 
 // Shortest decimal that reads back as the same double.
@@ -142,7 +144,7 @@ const char* kindOf(mode_t mode)
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode)) return "a character device";
     if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
+    if (platform::isSocket(mode)) return "a socket";
     return "not a regular file";
 }
 
@@ -150,7 +152,7 @@ const char* kindOf(mode_t mode)
 // kMaxLeapTableBytes is read.
 FileOutcome readFile(const char* path, long& length, Reports& report)
 {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path, platform::kReadOnlyNoWait);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) return FileOutcome::absent;
@@ -202,8 +204,6 @@ FileOutcome readFile(const char* path, long& length, Reports& report)
     return FileOutcome::read;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // Line numbers of offsets into the file; cheapest for offsets that grow.
 class LineCounter {
 public:
@@ -228,7 +228,7 @@ private:
 // Offset of the first non-blank character at or after offset (length when none).
 long skipSpace(const char* text, long length, long offset)
 {
-    while (offset < length && isSpace(text[offset]))
+    while (offset < length && isBlank(text[offset]))
         ++offset;
     return offset;
 }
@@ -238,33 +238,30 @@ bool skipLine(std::FILE* stream)
 {
     int c;
     do {
-        c = getc_unlocked(stream); // one thread: the stream needs no lock
+        c = platform::getcUnlocked(stream); // one thread: the stream needs no lock
     } while (c != '\n' && c != EOF);
     return c != EOF;
 }
 
 // Reads the entries of the text in gFileBytes into the arrays. The entries are scanned as the
-// seven fields "%s %s %s %s %lf %s %lf" and the rest of the line.
+// seven fields "%s %s %s %s %lf %s %lf" and the rest of the line (timelib/entry_scan.h).
 int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& report)
 {
-    if (length == 0) return 0;
-    std::FILE* file = ::fmemopen(gFileBytes, static_cast<size_t>(length), "r");
-    if (file == nullptr) {
-        report(LeapSeverity::error, 0, "cannot be read: %s; no entries are read", std::strerror(errno));
-        classicLine(kMalformed);
-        return 0;
-    }
     LineCounter lines(gFileBytes, length);
     EntryChecker checker(report);
     int n = 0, dropped = 0, firstDroppedLine = 0;
-    while (!std::feof(file)) {
-        const long start = std::ftell(file);
-        double date = 0.0, value = 0.0;
-        // Text fields are matched without being stored, so a field of any length is one field.
-        const int stored = std::fscanf(file, "%*s %*s %*s %*s %lf %*s %lf", &date, &value);
+    long at = 0;
+    bool atEnd = length == 0;
+    while (!atEnd) {
+        const long start = at;
+        const EntryScan scan = scanEntry(gFileBytes, length, start);
+        const double date = scan.date, value = scan.value;
+        const int stored = scan.stored;
         const bool complete = stored == 2;
-        const long stop = std::feof(file) ? length : std::ftell(file);
-        if (!complete && std::feof(file)) {
+        atEnd = scan.atEnd;
+        const long stop = atEnd ? length : scan.stop;
+        at = stop;
+        if (!complete && atEnd) {
             // Nothing but blanks left is the end of the table; anything else is an entry cut short.
             const long first = skipSpace(gFileBytes, length, start);
             if (first < length) {
@@ -277,9 +274,9 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
         if (!complete) {
             // The scan stopped on the field that is not a number: quote it whole.
             long from = stop, to = stop;
-            while (from > start && !isSpace(gFileBytes[from - 1]))
+            while (from > start && !isBlank(gFileBytes[from - 1]))
                 --from;
-            while (to < length && !isSpace(gFileBytes[to]))
+            while (to < length && !isBlank(gFileBytes[to]))
                 ++to;
             report(LeapSeverity::error, lines.lineAt(from), "%s \"%.*s\" is not a number; the table ends here",
                    stored == 0 ? "the Julian date (fifth field)" : "TAI-UTC (seventh field)",
@@ -290,7 +287,7 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
         // The line of the value, the last field read.
         const auto lineOfValue = [&] {
             long valueAt = stop;
-            while (valueAt > start && isSpace(gFileBytes[valueAt - 1]))
+            while (valueAt > start && isBlank(gFileBytes[valueAt - 1]))
                 --valueAt;
             return lines.lineAt(valueAt > start ? valueAt - 1 : start);
         };
@@ -298,7 +295,7 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
             classicLine(kMalformed);
             break;
         }
-        skipLine(file);
+        at = nextLine(gFileBytes, length, at, atEnd);
         if (n < kLeapTableCapacity) {
             entryJd[n] = date;
             taiMinusUtc[n] = value;
@@ -308,7 +305,6 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
             if (gOptions.classicMessages) std::printf("Table too long. Reduce table to %d entries.\n", kLeapTableCapacity);
         }
     }
-    std::fclose(file);
     if (dropped > 0) {
         report(LeapSeverity::error, firstDroppedLine, "%d %s beyond the first %d %s not used", dropped,
                dropped == 1 ? "entry" : "entries", kLeapTableCapacity, dropped == 1 ? "is" : "are");
@@ -459,15 +455,15 @@ void reportToStandardError(const LeapReport& report, void*)
     std::fflush(stdout);
     const char* kind = report.severity == LeapSeverity::warning ? "warning: " : "";
     if (report.path != nullptr && report.line > 0)
-        std::fprintf(stderr, "%s: %s: line %d: %s%s\n", program_invocation_short_name, report.path, report.line, kind,
+        std::fprintf(stderr, "%s: %s: line %d: %s%s\n", platform::programName(), report.path, report.line, kind,
                      report.text);
     else if (report.path != nullptr)
-        std::fprintf(stderr, "%s: %s: %s%s\n", program_invocation_short_name, report.path, kind, report.text);
+        std::fprintf(stderr, "%s: %s: %s%s\n", platform::programName(), report.path, kind, report.text);
     else if (report.line > 0)
-        std::fprintf(stderr, "%s: leap table entry %d: %s%s\n", program_invocation_short_name, report.line, kind,
+        std::fprintf(stderr, "%s: leap table entry %d: %s%s\n", platform::programName(), report.line, kind,
                      report.text);
     else
-        std::fprintf(stderr, "%s: leap table: %s%s\n", program_invocation_short_name, kind, report.text);
+        std::fprintf(stderr, "%s: leap table: %s%s\n", platform::programName(), kind, report.text);
 }
 
 bool setLeapOptions(const LeapOptions& options)
@@ -574,10 +570,11 @@ double publishedTaiMinusUtc(double jd)
 const char* installedLeapTablePath()
 {
     if (gInstalledPath[0] != '\0') return gInstalledPath;
-    char exe[PATH_MAX + 1];
-    const ssize_t len = ::readlink("/proc/self/exe", exe, PATH_MAX);
-    if (len <= 0) return nullptr;
-    exe[len] = '\0';
+#if defined(_WIN32)
+    return platform::installedTablePath(gInstalledPath, sizeof gInstalledPath) ? gInstalledPath : nullptr;
+#else
+    char exe[platform::kMaxPath + 1];
+    if (platform::executablePath(exe, sizeof exe) < 0) return nullptr;
     char* slash = std::strrchr(exe, '/');
     if (slash == nullptr) return nullptr;
     *slash = '\0'; // the folder of the executable
@@ -589,6 +586,7 @@ const char* installedLeapTablePath()
         std::snprintf(gInstalledPath, sizeof gInstalledPath, "%s/../share/timeconv/leapsec.dat", exe);
     }
     return gInstalledPath;
+#endif
 }
 
 } // namespace timelib

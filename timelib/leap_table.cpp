@@ -1,3 +1,5 @@
+// The process-wide leap-second table: parsing leapsec.dat's lines, the entries in force, and TAI-UTC
+// at an instant.
 #include "timelib/leap_table.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The software extended type's arithmetic and conversions, rounded once as the x87 rounds.
 #include "timelib/soft_extended.h"
 
 #include <cerrno>
@@ -5,16 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "timelib/platform.h"
+
 namespace timelib::soft {
 
 // Stops the program as abort does (SIGABRT), without abort itself, which the programs do not import.
 void outOfRange(const char* operation)
 {
-#if defined(__GLIBC__)
-    const char* program = program_invocation_short_name;
-#else
-    const char* program = "timelib";
-#endif
+    const char* program = platform::programName();
     std::fflush(stdout);
     std::fprintf(stderr, "%s: extended precision: the result of a %s is beyond the range of the x87 format\n",
                  program, operation);

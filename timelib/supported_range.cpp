@@ -1,3 +1,4 @@
+// Which inputs every step of the arithmetic is defined for, in each notation.
 #include "timelib/supported_range.h"
 
 #include <climits>

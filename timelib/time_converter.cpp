@@ -1,3 +1,4 @@
+// The TAI-UTC model and the conversions between UTC, GPS and shuttle time of the classic programs.
 #include "timelib/time_converter.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// The time records and the Julian date arithmetic of the calendar, GPS and shuttle records.
 #include "timelib/time_records.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// What the web page calls in the WebAssembly module: the command line's readers and field
-// formatters, unchanged, behind a few C functions that take and give plain text. Every notation,
+// What the web page calls in the WebAssembly module: the notations layer's readers and field
+// formatters (notations/), unchanged, behind a few C functions that take and give plain text. Every notation,
 // every field, its description and its text, and every reason come from the shared code; the
 // page's script only lays them out.
 //

@@ -10,7 +10,7 @@
 using namespace timelib;
 
 namespace {
-const cli::Notation kNotation{"dateconv", "YYYY/MM/DD HH:MM:SS.SSS, or ISO 8601 YYYY-MM-DDTHH:MM:SS.SSSZ", "               2026/12/23 07:30:00 (one argument or two), 2026/12/23T07:30:00,\n               2026-12-23T07:30:00Z, 2026-12-23T07:30:00.250\n", cli::InputNotation::utc, cli::isDateAlone, false, ""};
+const cli::Notation kNotation{"dateconv", "YYYY/MM/DD HH:MM:SS.SSS, or ISO 8601 YYYY-MM-DDTHH:MM:SS.SSSZ", "               2026/12/23 07:30:00 (one argument or two), 2026/12/23T07:30:00,\n               2026-12-23T07:30:00Z, 2026-12-23T07:30:00.250,\n               2026-12-23T08:30+01:00 (a UTC offset)\n", cli::InputNotation::utc, cli::isDateAlone, false, ""};
 }
 
 int main(int argc, char** argv)

@@ -9,7 +9,7 @@ const cli::Notation kNotation{
     "timeconv", "INPUT        an instant, in one of these notations:",
     "    WEEK/SECONDS       GPS week and seconds, e.g. 2450/286218.5\n"
     "    DATE TIME          UTC, e.g. 2026/12/23 07:30:00 (one argument or two)\n"
-    "                       or 2026-12-23T07:30:00.25Z\n"
+    "                       or 2026-12-23T07:30:00.25Z, 2026-12-23T08:30+01:00\n"
     "    YEAR:DAY:HH:MM:SS  UTC day of year, e.g. 2026:357:07:30:00.25\n"
     "    gps:SECONDS        continuous GPS seconds since 1980-01-06 0h UTC,\n"
     "                       e.g. gps:1482132618.5\n"

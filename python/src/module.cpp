@@ -1,5 +1,5 @@
 // timeconv._timeconv: the compiled half of the Python package. It converts whole arrays of instants
-// with the library and the command line's own readers and field formatters, writing every field
+// with the library and the notations layer's readers and field formatters (notations/), writing every field
 // asked for straight into the records of a numpy structured array that the Python half allocates;
 // the Python half turns arguments into flat arrays, builds the dtype and raises the errors.
 //

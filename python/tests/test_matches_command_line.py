@@ -92,7 +92,7 @@ def test_refusals_give_the_command_lines_reasons(scratch):
     bad = {
         "weekconv": ("gps-week", ["2450/0,5", "2450", "2450/", "x/1", "2450/nan", "2450/0x10", "99999999999/0",
                                   "2450/1e400", "2450 /1", "99999999/0", "-9999999/0", "2450/" + "1" * 300]),
-        "dateconv": ("utc", ["2026-13-01", "2026/12/23", "2026-12-23T07:30", "2026-12-23T07:30:00.000ZZ",
+        "dateconv": ("utc", ["2026-13-01", "2026/12/23", "2026-12-23T07:30:", "2026-12-23T07:30:00.000ZZ", "2026-12-23T07:30+1",
                              "2026-12-23X07:30:00", "2026-12-23T-7:30:00", "2026/12/23 07:30:inf", "é"]),
         "doyconv": ("doy", ["2026:357", "2026:357:07:30:00:00", "2026/357:07:30:00", "99999999:1:0:0:0"]),
     }
@@ -151,3 +151,15 @@ def test_the_other_notations_match_timeconv(scratch):
         assert_same_as_csv(records[records["valid"]], rows)
         assert_same_as_csv(timeconv.parse(np.array(lines)[records["valid"]], "gps-week", near=np.datetime64(near)),
                            rows)
+
+
+def test_iso_8601_as_pasted_reads_as_on_the_command_line(scratch):
+    """UTC offsets, no seconds, lowercase t and z and a blank for the T, read as dateconv reads them;
+    the offsets' instants are in the end-to-end table, against the independent reference."""
+    lines = ["2026-12-23T08:30:00+01:00", "2026-12-23T02:30:00.25-0500", "2026-12-23T09:30+02",
+             "2017-01-01T00:59:60.5+01:00", "2026-12-23t07:30z", "2026-12-23 07:30:00Z", "2026-12-23T07:30"]
+    rows, refused = run_csv("dateconv", lines, scratch)
+    assert refused == []
+    assert_same_as_csv(timeconv.parse(lines, "utc"), rows)
+    assert_same_as_csv(timeconv.parse(lines), rows)
+    assert timeconv.parse(["2026-12-23T08:30:00+01:00"])["utc"][0] == "2026-12-23T07:30:00.000Z"

@@ -137,6 +137,11 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "weekconv: line 5: \"2450/x\" has no number where the seconds should be\n"
          "weekconv: line 6: \"" + std::string(64, '7') + "...\" is longer than 256 characters\n",
          2},
+        // Bytes as they come, on every system: Ctrl-Z (0x1A) is a character of its line, not the end
+        // of the input, and a CR LF line end is a line end (Windows' text mode would stop at 0x1A).
+        {"Ctrl-Z and CR LF in a batch", &kWeekconv, {"--format=csv", "-"}, "2450/286218\r\n\x1a\n2450/286218\r\n", "",
+         kHeader + row2026("2450/286218") + row2026("2450/286218"),
+         "weekconv: line 2: \"\\x1a\" has no number where the week should be\n", 2},
         {"a file names itself", &kDoyconv, {"--format=csv", "--file", "list.txt", "--file", "none.txt", "2026:357:07:30:00"},
          "", "2026:357:07:30\n2026:357:07:30:00\n\"\\\x01\n",
          kHeader + row2026("2026:357:07:30:00") + row2026("2026:357:07:30:00"),
@@ -145,19 +150,39 @@ TEST(CommandLine, RefusedInputsAreNamedAndTheOthersStillConvert)
          "doyconv: none.txt: No such file or directory\n",
          2},
         {"calendar inputs", &kDateconv,
-         {"--format=csv", "2026/12/23", "2026-12-23T07:30", "2026-+12-23T07:30:00", "2026/12/23 07:30:00 Z",
-          "2026/12/23X07:30:00", "2026-12-23T07:30:+0"},
+         {"--format=csv", "2026/12/23", "2026-12-23T07:30:", "2026-+12-23T07:30:00", "2026/12/23 07:30:00 Z",
+          "2026/12/23X07:30:00", "2026-12-23T07:30:+0", "2026/12/23 07:30", "2026/12/23 08:30:00+01:00"},
          "", "", kHeader,
          "dateconv: argument 2: \"2026/12/23\" ends before the hour\n"
-         "dateconv: argument 3: \"2026-12-23T07:30\" ends before the second\n"
+         "dateconv: argument 3: \"2026-12-23T07:30:\" ends before the second\n"
          "dateconv: argument 4: \"2026-+12-23T07:30:00\" has no number where the month should be\n"
          "dateconv: argument 5: \"2026/12/23 07:30:00 Z\" has text after the second\n"
          "dateconv: argument 6: \"2026/12/23X07:30:00\" needs a blank or T after the day\n"
-         "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n",
+         "dateconv: argument 7: \"2026-12-23T07:30:+0\" has no number where the second should be\n"
+         "dateconv: argument 8: \"2026/12/23 07:30\" ends before the second\n"
+         "dateconv: argument 9: \"2026/12/23 08:30:00+01:00\" has text after the second\n",
+         2},
+        {"UTC offsets", &kDateconv,
+         {"--format=csv", "2026-12-23T08:30:00+25:00", "2026-12-23T08:30:00+01:60", "2026-12-23T08:30:00+1",
+          "2026-12-23T08:30:00+01:0", "2026-12-23T08:30:00+01:00x", "2026-12-23T08:30:00+", "2016-12-31T23:59:60+01:00",
+          "2016-12-31T22:59:60.5Z"},
+         "", "", kHeader,
+         "dateconv: argument 2: \"2026-12-23T08:30:00+25:00\" has UTC offset +25:00; an offset is -23:59 to +23:59\n"
+         "dateconv: argument 3: \"2026-12-23T08:30:00+01:60\" has UTC offset +01:60; an offset is -23:59 to +23:59\n"
+         "dateconv: argument 4: \"2026-12-23T08:30:00+1\" has no number where the UTC offset should be\n"
+         "dateconv: argument 5: \"2026-12-23T08:30:00+01:0\" has no number where the UTC offset should be\n"
+         "dateconv: argument 6: \"2026-12-23T08:30:00+01:00x\" has text after the UTC offset\n"
+         "dateconv: argument 7: \"2026-12-23T08:30:00+\" has no number where the UTC offset should be\n"
+         "dateconv: argument 8: \"2016-12-31T23:59:60+01:00\" has second 60; a second is 0 to below 60 (below 61 in an "
+         "inserted second)\n"
+         "dateconv: argument 9: \"2016-12-31T22:59:60.5Z\" has second 60.5; a second is 0 to below 60 (below 61 in an "
+         "inserted second)\n",
          2},
         {"a file's name stays on one line", &kDateconv, {"--file", "no\nsuch", "--file=tab\there"}, "", "", "",
-         "dateconv: no\\x0asuch: No such file or directory\n"
-         "dateconv: tab\\x09here: No such file or directory\n",
+         // Windows refuses control characters in file names as an invalid argument (EINVAL).
+         onWindows() ? "dateconv: no\\x0asuch: Invalid argument\ndateconv: tab\\x09here: Invalid argument\n"
+                     : "dateconv: no\\x0asuch: No such file or directory\n"
+                       "dateconv: tab\\x09here: No such file or directory\n",
          2},
         {"a date alone then a bad time", &kDateconv, {"--format=csv", "2026/12/23", "7.30"}, "", "", kHeader,
          "dateconv: arguments 2-3: \"2026/12/23 7.30\" needs \":\" after the hour\n", 2},

@@ -31,6 +31,19 @@ inline const Program kDateconv{"dateconv", DATECONV_PATH, "YYYY/MM/DD HH:MM:SS.S
 inline const Program kDoyconv{"doyconv", DOYCONV_PATH, "YYYY:DDD:HH:MM:SS.SSS\n", 1};
 inline const Program kTimeconv{"timeconv", TIMECONV_PATH, "", 0}; // no dialogue
 
+// Whether the programs under test are a Windows build's, run through wine (testsupport::programPath).
+// A few cases cannot hold there, and their rows give what Windows says instead.
+inline bool onWindows() { return testsupport::windowsPrograms(); }
+
+// An absolute path of this machine as the Windows programs see it under wine: on drive Z:.
+inline std::string windowsPath(const std::string& path)
+{
+    std::string shown = "Z:" + path;
+    for (char& c : shown)
+        if (c == '/') c = '\\';
+    return shown;
+}
+
 // The lines, each ended by a line feed.
 inline std::string lines(std::initializer_list<std::string> items)
 {

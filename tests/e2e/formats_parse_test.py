@@ -31,8 +31,18 @@ def check(condition, what):
         failures.append(what)
 
 
+def command(program):
+    """The program's first words: a Windows build's NAME.exe through wine when TIMECONV_TEST_WINDOWS_PROGRAMS
+    names its folder (as for the C++ end-to-end tests), else the program itself."""
+    windows = os.environ.get("TIMECONV_TEST_WINDOWS_PROGRAMS")
+    if not windows:
+        return [program]
+    return [os.environ.get("TIMECONV_TEST_WINE") or "/usr/bin/wine",
+            os.path.join(windows, os.path.basename(program) + ".exe")]
+
+
 def run(program, fmt, inputs, cwd):
-    result = subprocess.run([program, "--format", fmt, "-"], input="\n".join(inputs) + "\n", capture_output=True,
+    result = subprocess.run(command(program) + ["--format", fmt, "-"], input="\n".join(inputs) + "\n", capture_output=True,
                             text=True, cwd=cwd, timeout=60)
     check(result.returncode == 0 and result.stderr == "", f"{program} --format {fmt}: {result.returncode} {result.stderr!r}")
     return result.stdout

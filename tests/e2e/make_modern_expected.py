@@ -277,6 +277,7 @@ def cross_check(instant):
 
 NUM = r"[+-]?(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?"
 INT = r"[+-]?\d+"
+UNUM = r"(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?"
 
 
 def integer(text):
@@ -315,13 +316,24 @@ def label_instant(dn, h, mi, s):
 
 def parse_dateconv(text):
     m = (re.fullmatch(r"(%s)/(%s)/(%s)[ T](%s):(%s):(%s)" % (INT, INT, INT, INT, INT, NUM), text)
-         or re.fullmatch(r"(\d+)-(\d+)-(\d+)T(\d+):(\d+):(%s)Z?" % NUM, text))
+         or re.fullmatch(r"(\d+)-(\d+)-(\d+)(?:[Tt]|[ \t]+)(\d+):(\d+)(?::(%s))?(?:[Zz]|([+-])(\d\d)(?::?(\d\d))?)?"
+                         % UNUM, text))
     if not m:
         raise Refused("not a calendar date and time")
     y, mo, d, h, mi = (integer(m[i]) for i in range(1, 6))
     if not 1 <= mo <= 12:
         raise NotCovered("a month out of range")
-    return label_instant(day_number(y, mo, d), h, mi, seconds(m[6]))
+    dn = day_number(y, mo, d)
+    if len(m.groups()) > 6 and m[7]:
+        # A local time with its offset from UTC: the UTC label is the offset's minutes earlier.
+        offset = (int(m[8]) * 60 + int(m[9] or 0)) * (-1 if m[7] == "-" else 1)
+        if int(m[8]) > 23 or int(m[9] or 0) > 59:
+            raise Refused("an offset beyond 23:59")
+        if not (0 <= h < 24 and 0 <= mi < 60):
+            raise NotCovered("a time of day out of range with an offset")
+        days, minute_of_day = divmod(h * 60 + mi - offset, 1440)
+        dn, (h, mi) = dn + days, divmod(minute_of_day, 60)
+    return label_instant(dn, h, mi, seconds(m[6] or "0"))
 
 
 def parse_doyconv(text):
@@ -525,6 +537,16 @@ def cases():
 
     add("dateconv", "the same time in each notation", "2026/12/23 07:30:00", "2026/12/23T07:30:00",
         "2026-12-23T07:30:00Z", "2026-12-23T07:30:00.5")
+    add("dateconv", "ISO 8601 as people write it: lowercase t and z, a blank for T, no seconds",
+        "2026-12-23t07:30:00z", "2026-12-23 07:30:00Z", "2026-12-23T07:30Z", "2026-12-23T07:30", "2026-12-23t07:30z")
+    add("dateconv", "a UTC offset: +HH:MM, +HHMM, +HH and west of UTC, the instant it names",
+        "2026-12-23T08:30:00+01:00", "2026-12-23T13:00:00.25+0530", "2026-12-23T09:30:00+02",
+        "2026-12-23T02:30:00-05:00", "2026-12-23T07:30:00-00:00", "2026-12-23T08:30+01:00", "2026-12-23 08:30:00+01:00")
+    add("dateconv", "an offset that moves the date: the day, the year and the end of February before",
+        "2026-12-23T00:30:00+01:00", "2026-12-31T23:30:00-01:00", "2027-01-01T05:00:00+14:00", "2024-03-01T00:15:00+00:30")
+    add("dateconv", "the inserted second of 2016-12-31 in local time on both sides of UTC",
+        "2017-01-01T00:59:60.5+01:00", "2016-12-31T18:59:60.999-05:00", "2017-01-01T00:59:59.5+01:00",
+        "2017-01-01T01:00:00+01:00")
     add("dateconv", "the GPS epoch; 10-bit rollovers; BeiDou week 0", "1980/01/06 00:00:00",
         "1999/08/21 23:59:47", "1999/08/22 00:00:00", "2019/04/06 23:59:42", "2006/01/01 00:00:00")
     add("dateconv", "carries at the printed precision", "2026/12/31 23:59:59.9996", "2026/06/30 23:59:59.9996")
@@ -567,6 +589,8 @@ def cases():
     # timeconv: every notation, told by its prefix or form.
     add("timeconv", "the three programs' notations, and a week and seconds with blanks in weekconv",
         "2450/286218", "2026-12-23T07:30:00Z", "2026/12/23 07:30:00.25", "2026:357:07:30:00")
+    add("timeconv", "ISO 8601 with a UTC offset, without seconds, with lowercase t and z",
+        "2026-12-23T08:30:00+01:00", "2026-12-22T23:30:00.5-08:00", "2026-12-23t07:30z", "2026-12-23 07:30Z")
     add("weekconv", None, "2450 286218", "2450  286218.5", "-1 604799.5")
     add("timeconv", "the same instant in each notation of the field",
         "gps:1482046218", "unix:1798011000", "@1798011000", "jd:2461397.8125", "mjd:61397.3125",
@@ -614,7 +638,7 @@ def cases():
         "2450/286218")
     add("timeconv --from gal", "--from gal and bds", "1426 286218", "1426/286218")
     add("timeconv --from bds", None, "1094 286204.5")
-    add("timeconv --from utc", "--from utc and doy", "2026-12-23T07:30:00")
+    add("timeconv --from utc", "--from utc and doy", "2026-12-23T07:30:00", "2026-12-23T08:30:00+01:00")
     add("timeconv --from doy", None, "2026:357:07:30:00")
     # --near: each rollover from both sides, the 512-week ties, and the widths of Galileo and BeiDou.
     for date in ("1999-08-21", "1999-08-22", "2019-04-06", "2019-04-07", "2009-02-14", "2026-12-23"):

@@ -73,19 +73,22 @@ RunResult runCsv(const std::string& program, const std::string& dir, std::vector
 }
 
 // An install tree in dir: PREFIX/bin/weekconv and PREFIX/share/timeconv/leapsec.dat holding table.
-std::string installedWeekconv(const ScratchDir& dir, const std::string& table)
+std::string installedWeekconv(const ScratchDir& dir, const std::string& table, const std::string& prefixName = "prefix")
 {
-    const fs::path prefix = fs::path(dir.path()) / "prefix";
+    const fs::path prefix = fs::path(dir.path()) / prefixName;
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "timeconv");
-    fs::copy_file(WEEKCONV_PATH, prefix / "bin" / "weekconv");
-    dir.write("prefix/share/timeconv/leapsec.dat", table);
-    return (prefix / "bin" / "weekconv").string();
+    const char* name = onWindows() ? "weekconv.exe" : "weekconv";
+    fs::copy_file(WEEKCONV_PATH, prefix / "bin" / name);
+    dir.write(prefixName + "/share/timeconv/leapsec.dat", table);
+    return (prefix / "bin" / name).string();
 }
 
+// As the programs name it: on Windows from the path Windows gives for the program.
 std::string installedTablePath(const ScratchDir& dir)
 {
-    return dir.path() + "/prefix/share/timeconv/leapsec.dat";
+    const std::string path = dir.path() + "/prefix/share/timeconv/leapsec.dat";
+    return onWindows() ? windowsPath(path) : path;
 }
 
 TEST(TableChoice, ADifferingTableSaysHowOncePerRun)
@@ -184,9 +187,46 @@ TEST(TableChoice, TheWorkingDirectorysTableComesBeforeTheInstalledOne)
 // needed, so it works as root too) or read (a directory) is named, and the search goes on: to the
 // installed table; on the command line without one, to the built-in table; in the dialogue without
 // one, to the notice and the built-in history, as for a missing table.
+// The installed table is found under a folder whose name is not ASCII (UTF-8, whatever Windows' code
+// page), and so is a table named by such a path; on Windows the installed one also beside the
+// programs in one flat folder, as the zip's files copied together: not silently replaced by the
+// built-in history.
+TEST(TableChoice, TheInstalledTableIsFoundUnderAnyFolderName)
+{
+    ScratchDir dir;
+    const std::string oneShort = joined([] {
+        std::vector<std::string> today = todaysLines();
+        today.pop_back();
+        return today;
+    }());
+    const std::string weekconv = installedWeekconv(dir, oneShort, "tc-\u65e5\u672c");
+    std::string table = dir.path() + "/tc-\u65e5\u672c/share/timeconv/leapsec.dat";
+    RunResult r = testsupport::runIn(dir.path(), {weekconv, "--version"}, "");
+    EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
+              "leap second table: " + (onWindows() ? windowsPath(table) : table) +
+                  ", 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+    // Named on the command line, relative to the working directory: the argument's bytes are the path.
+    r = testsupport::runIn(dir.path(), {weekconv, "--leap-table", "tc-\u65e5\u672c/share/timeconv/leapsec.dat", "--version"}, "");
+    EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
+              "leap second table: tc-\u65e5\u672c/share/timeconv/leapsec.dat, 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+    EXPECT_EQ(r.err, "weekconv: tc-\u65e5\u672c/share/timeconv/leapsec.dat: ends with the step of 2015-07-01, one step "
+                     "before the published table (2017-01-01, 37 s); its values are used\n");
+    if (!onWindows()) return;
+    const fs::path flat = fs::path(dir.path()) / "flat-\u65e5\u672c";
+    fs::create_directories(flat);
+    fs::copy_file(WEEKCONV_PATH, flat / "weekconv.exe");
+    dir.write("flat-\u65e5\u672c/leapsec.dat", oneShort);
+    r = testsupport::runIn(dir.path(), {(flat / "weekconv.exe").string(), "--version"}, "");
+    EXPECT_EQ(lineStartingWith(r.out, "leap second table"),
+              "leap second table: " + windowsPath((flat / "leapsec.dat").string()) +
+                  ", 27 entries, last step 2015-07-01: TAI-UTC 36 s");
+}
+
 TEST(TableChoice, ATableThatCannotBeReadIsPassedOver)
 {
-    const std::string loop = "weekconv: leapsec.dat: cannot be opened: Too many levels of symbolic links\n";
+    // Windows has no error for a loop of links: the C library's "invalid argument" (EINVAL).
+    const std::string loop = std::string("weekconv: leapsec.dat: cannot be opened: ") +
+                             (onWindows() ? "Invalid argument" : "Too many levels of symbolic links") + "\n";
     const std::string directory = "weekconv: leapsec.dat: a directory, not a regular file; no entries are read\n";
     const std::string dialogue2026 = "Enter week/second gps time: 2450 286218.000\nshuttle time: 2026 30871800.000\n"
                                      "utc time: 2026/12/23  7:30:00.000\nJD: 2461397.812500\n"

@@ -3,6 +3,7 @@
 // cannot serve, and go on at once with the built-in history. And a run whose results cannot be
 // written does not report success.
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 #include <sys/socket.h>
@@ -26,12 +27,13 @@ const std::string kBuiltInResults = lines({"utc time: 2026/12/23  14:30:00.000",
                                            "gps time: 2450 311413.000"});
 
 // Starts dateconv in dir with its standard input left open, and expects the whole output without
-// any further input: a program that waited, blocked or spun would not get there.
-void expectRefusedTable(const ScratchDir& dir, const std::string& errLine)
+// any further input: a program that waited, blocked or spun would not get there. A table that
+// cannot even be opened is as a missing one: the notice, and the wait for return.
+void expectRefusedTable(const ScratchDir& dir, const std::string& errLine, bool opened = true)
 {
     ProgramRun run({kDateconv.path}, dir.path());
-    run.write(kInput);
-    const std::string expected = kDateconv.prompt + kTableMalformed + kBuiltInResults;
+    run.write(opened ? kInput : std::string(kInput) + "\n");
+    const std::string expected = kDateconv.prompt + (opened ? kTableMalformed : kMissingTableNotice) + kBuiltInResults;
     EXPECT_TRUE(run.waitForOutput(expected, 10000)) << "no results without more input: " << run.outSoFar();
     const RunResult r = run.finish();
     EXPECT_EQ(r.out, expected);
@@ -71,7 +73,11 @@ TEST(TableFiles, OnlyARegularFileIsRead)
         ASSERT_LT(path.size(), sizeof addr.sun_path);
         path.copy(addr.sun_path, path.size());
         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
-        expectRefusedTable(dir, "a socket, not a regular file; no entries are read");
+        // Windows has no sockets in its file system: wine cannot open one as a file.
+        if (onWindows())
+            expectRefusedTable(dir, "cannot be opened: Invalid argument", false);
+        else
+            expectRefusedTable(dir, "a socket, not a regular file; no entries are read");
         close(fd);
     }
 }
@@ -102,6 +108,7 @@ TEST(TableFiles, AnUnreadableTableIsNamedWithTheReason)
 {
     std::vector<std::string> argv = testsupport::emulatorWords();
     argv.push_back(kDateconv.path);
+    if (geteuid() == 0 && onWindows()) GTEST_SKIP() << "wine runs only as the owner of its prefix: no other user to drop to";
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root reads every file, and setpriv is missing";
         argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
@@ -132,10 +139,34 @@ TEST(WriteFailure, IsNotASuccess)
             const std::string command = "exec " + testsupport::programInShell(c.program->path) + " " + redirect;
             const RunResult r = testsupport::runIn(dir.path(), {"/bin/sh", "-c", command}, std::string(c.input) + "\n");
             EXPECT_EQ(r.exitStatus, 3);
-            const std::string reason = redirect[1] == '/' ? "No space left on device" : "Bad file descriptor";
+            // Windows' C library leaves errno unset when the flush of a stream fails: the message says
+            // the same in other words.
+            const std::string reason = onWindows()            ? "the results could not be written"
+                                       : redirect[1] == '/' ? "No space left on device"
+                                                            : "Bad file descriptor";
             EXPECT_EQ(r.err, std::string(c.program->name) + ": standard output: " + reason + "\n");
         }
     }
+}
+
+// A reader that closes the pipe early: on Linux the program ends by SIGPIPE, silently, as programs
+// in a pipeline do; on Windows, which has no such signal, the write fails and the run ends as any
+// failed write does, with status 3 and one line.
+TEST(WriteFailure, AReaderThatClosesThePipeEarly)
+{
+    ScratchDir dir;
+    std::string many;
+    for (int i = 0; i < 20000; ++i)
+        many += "2450/286218\n";
+    dir.write("many.txt", many);
+    const std::string command = testsupport::programInShell(kWeekconv.path) +
+                                " --format=csv - <many.txt | head -c 100 >/dev/null; echo \"${PIPESTATUS[0]}\" >status";
+    const RunResult r = testsupport::runIn(dir.path(), {"/bin/bash", "-c", command}, "");
+    std::ifstream in(dir.path() + "/status");
+    std::string status;
+    std::getline(in, status);
+    EXPECT_EQ(status, onWindows() ? "3" : "141"); // 128 + SIGPIPE
+    EXPECT_EQ(r.err, onWindows() ? "weekconv: standard output: Broken pipe\n" : "");
 }
 
 } // namespace

@@ -123,10 +123,11 @@ TEST(Timeconv, AWeekAndItsSecondsAsTwoArguments)
     const RunResult prefixed = run(kTimeconv, {"--format=csv", "--fields=input", "2026-12-23", "@1798011000"});
     EXPECT_EQ(prefixed.err, "timeconv: argument 3: \"2026-12-23\" ends before the hour\n");
     EXPECT_EQ(prefixed.out, "input\n@1798011000\n");
-    // Without --from a lone number is refused, and so is the next.
-    const RunResult bare = run(kTimeconv, {"--format=csv", "2450", "286218"});
-    EXPECT_EQ(bare.err, "timeconv: argument 2: \"2450\" is a bare number: say --from gps or unix\n"
-                        "timeconv: argument 3: \"286218\" is a bare number: say --from gps or unix\n");
+    // Without --from two numbers are refused together, as a week and seconds; a lone number alone.
+    const RunResult bare = run(kTimeconv, {"--format=csv", "2450", "286218", "1482132618"});
+    EXPECT_EQ(bare.err, "timeconv: arguments 2-3: \"2450 286218\" is a week and seconds without \"/\": say --from "
+                        "gps-week, gal or bds\n"
+                        "timeconv: argument 4: \"1482132618\" is a bare number: say --from gps or unix\n");
     const RunResult notSeconds = run(kWeekconv, {"--format=csv", "--fields=input", "2450", "2450/0"});
     EXPECT_EQ(notSeconds.err, "weekconv: argument 3: \"2450\" ends before the seconds\n");
     EXPECT_EQ(notSeconds.out, "input\n2450/0\n");

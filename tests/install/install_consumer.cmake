@@ -27,6 +27,23 @@ foreach(f IN LISTS expected_files)
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+# The Python package, under any prefix but /usr, goes where Debian's Python looks under /usr/local.
+if(PYTHON_LOCAL_DIR)
+  if(NOT EXISTS ${prefix}/${PYTHON_LOCAL_DIR}/timeconv/__init__.py)
+    message(FATAL_ERROR "the Python package is not installed in ${PYTHON_LOCAL_DIR}")
+  endif()
+  execute_process(COMMAND ${PYTHON_EXECUTABLE} -c "import site; print(site.getsitepackages())"
+                  OUTPUT_VARIABLE site_dirs RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT site_dirs MATCHES "'/usr/local/${PYTHON_LOCAL_DIR}'")
+    message(FATAL_ERROR "${PYTHON_EXECUTABLE} does not look in /usr/local/${PYTHON_LOCAL_DIR}: ${site_dirs}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_LOCAL_DIR} ${PYTHON_EXECUTABLE} -c
+                          "import timeconv; print(timeconv.from_gps(2450, 286218.0)['utc'])"
+                  OUTPUT_VARIABLE utc RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT utc MATCHES "2026-12-23T07:30:00.000Z")
+    message(FATAL_ERROR "the installed Python package does not convert: ${utc}")
+  endif()
+endif()
 # What only the Debian packages carry stays out of a plain install.
 file(GLOB_RECURSE debian_only RELATIVE ${prefix} ${prefix}/*.gz ${prefix}/*/copyright)
 if(debian_only)

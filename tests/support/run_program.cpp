@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <vector>
 
@@ -38,10 +39,31 @@ void closeFd(int& fd)
 
 } // namespace
 
+bool windowsPrograms()
+{
+    const char* folder = std::getenv("TIMECONV_TEST_WINDOWS_PROGRAMS");
+    return folder != nullptr && *folder != '\0';
+}
+
+const char* programPath(const char* path)
+{
+    if (!windowsPrograms()) return path;
+    static std::deque<std::string> paths; // stable addresses for the callers' pointers
+    const char* slash = std::strrchr(path, '/');
+    paths.push_back(std::string(std::getenv("TIMECONV_TEST_WINDOWS_PROGRAMS")) + "/" + (slash ? slash + 1 : path) +
+                    ".exe");
+    return paths.back().c_str();
+}
+
 // The emulator's words come as TIMECONV_TEST_EMULATOR, joined by '|'.
 std::vector<std::string> emulatorWords()
 {
     std::vector<std::string> words;
+    if (windowsPrograms()) {
+        const char* wine = std::getenv("TIMECONV_TEST_WINE");
+        words.push_back(wine != nullptr && *wine != '\0' ? wine : "/usr/bin/wine");
+        return words;
+    }
 #if defined(TIMECONV_TEST_EMULATOR)
     const std::string all = TIMECONV_TEST_EMULATOR;
     for (std::size_t start = 0;;) {

@@ -65,12 +65,21 @@ private:
     RunResult result_;
 };
 
+// The built program at path, or, when the environment variable TIMECONV_TEST_WINDOWS_PROGRAMS names a
+// folder, the Windows program of that name there (NAME.exe), which runs through wine: the native
+// build's end-to-end suite pointed at a Windows cross build's programs.
+const char* programPath(const char* path);
+
+// Whether the programs under test are Windows programs run through wine.
+bool windowsPrograms();
+
 // execv(argv[0], argv), in a child process; where the program is for another processor (a cross
 // build's, ENOEXEC), through the build's emulator (TIMECONV_TEST_EMULATOR) instead. Returns only on
 // failure.
 void execProgram(char* const argv[]);
 
-// The words in front of a program of the build that run it: the emulator's in a cross build, else none.
+// The words in front of a program of the build that run it: the emulator's in a cross build, wine's
+// for Windows programs (TIMECONV_TEST_WINE, else wine), else none.
 std::vector<std::string> emulatorWords();
 
 // The program at path as a shell command's first words, quoted: with the emulator in front in a

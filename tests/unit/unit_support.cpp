@@ -33,12 +33,16 @@ StdinFrom::StdinFrom(const std::string& text)
         std::ofstream out(file_, std::ios::binary);
         out << text;
     }
-    if (std::freopen(file_.c_str(), "r", stdin) == nullptr) throw std::runtime_error("freopen failed");
+    if (std::freopen(file_.c_str(), "rb", stdin) == nullptr) throw std::runtime_error("freopen failed");
 }
 
 StdinFrom::~StdinFrom()
 {
+#if defined(_WIN32)
+    std::freopen("NUL", "rb", stdin);
+#else
     std::freopen("/dev/null", "r", stdin);
+#endif
     std::error_code ignored;
     fs::remove(file_, ignored);
 }

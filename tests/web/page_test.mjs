@@ -135,6 +135,11 @@ for (const text of ['-4713/11/30 12:00:00', '-4713/11/30 11:59:59', '-4713/11/29
   '@1e15', '@-210866760000'])
   add(text);
 
+// ISO 8601 as people paste it: UTC offsets, no seconds, lowercase t and z, a blank for the T.
+for (const text of ['2026-12-23T08:30+01:00', '2026-12-23T02:30:00.25-0500', '2026-12-23T09:30:00+02', '2026-12-23t07:30z',
+  '2026-12-23 07:30Z', '2017-01-01T00:59:60.5+01:00', '2016-12-31T23:59:60+01:00', '2026-12-23T08:30:00+25:00'])
+  add(text);
+
 // Bare numbers and weeks with blanks: refused by their form alone, read once a notation is chosen.
 for (const text of ['1482132618', '1482132618.5', '2450 286218', '2450  286218.000', '1426 286218'])
   for (const from of ['', 'gps-week', 'gps', 'unix', 'jd', 'mjd', 'gal', 'bds']) add(text, from);

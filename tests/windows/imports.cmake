@@ -1,0 +1,23 @@
+# The Windows programs are self-contained: their import tables name only DLLs that come with
+# Windows. Run as cmake -DOBJDUMP=... -DPROGRAMS="a.exe;b.exe" -P imports.cmake.
+cmake_policy(SET CMP0057 NEW) # IN_LIST
+set(windows_dlls KERNEL32.dll msvcrt.dll ADVAPI32.dll USER32.dll SHELL32.dll WS2_32.dll ucrtbase.dll)
+string(TOLOWER "${windows_dlls}" windows_dlls)
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ${OBJDUMP} -p ${program} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${program}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${table}")
+  if(NOT names)
+    message(FATAL_ERROR "${program}: no import table found")
+  endif()
+  foreach(name IN LISTS names)
+    string(REPLACE "DLL Name: " "" dll "${name}")
+    string(TOLOWER "${dll}" lower)
+    if(NOT lower IN_LIST windows_dlls)
+      message(FATAL_ERROR "${program} imports ${dll}, which is not a DLL of Windows")
+    endif()
+  endforeach()
+  message(STATUS "${program}: ${names}")
+endforeach()
