@@ -534,6 +534,7 @@ struct SecondText {
     const char* end;
     double value() const
     {
+        if (begin == nullptr) return 0; // no second written
         Refusal ignored;
         Scan s(begin, end, ignored);
         double v = 0;
@@ -562,10 +563,10 @@ bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const 
 
 // The time of day in range, the second compared exactly (60 only in the last minute of a day).
 bool exactTimeInRange(Refusal& why, int hour, int minute, const timelib::Attoseconds& second, const SecondText& text,
-                      const Field& field)
+                      const Field& field, int offsetMinutes = 0)
 {
     const double probe = second.count < 0 ? -1.0 : second.count < 60 * kAttoSecond ? 0.0 : 60.0;
-    if (timeInRange(why, hour, minute, probe, field)) return true;
+    if (timeInRange(why, hour, minute, probe, field, offsetMinutes)) return true;
     why.value = why.field == &field ? text.value() : why.value;
     return false;
 }
@@ -635,9 +636,10 @@ bool readTaiExact(const ReadOptions& options, const char* begin, const char* end
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
-    bool iso;
+    bool iso, seconds;
     timelib::Attoseconds second;
-    if (!(readDateAndTime(s, year, month, day, hour, minute, iso) && s.atto(second, 1, kSecond) && s.finished(kSecond)))
+    if (!(readDateAndTime(s, year, month, day, hour, minute, iso, seconds) && (!seconds || s.atto(second, 1, kSecond)) &&
+          s.finished(seconds ? kSecond : kMinute)))
         return false;
     // TAI has no inserted seconds: its second is below 60 in every minute.
     if (!options.carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
@@ -650,23 +652,26 @@ bool readCalendarExact(const ReadOptions& options, const char* begin, const char
                        Refusal& why)
 {
     Scan s(begin, end, why);
-    int year, month, day, hour, minute;
+    int year, month, day, hour, minute, offset;
     SecondText text{nullptr, nullptr};
     timelib::Attoseconds second;
-    bool iso;
-    if (!readDateAndTime(s, year, month, day, hour, minute, iso) || !exactSeconds(s, text, second, kSecond)) return false;
-    s.optional('Z') || s.optional('z');
-    if (!s.finished(kSecond)) return false;
+    bool iso, seconds;
+    if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||
+        (seconds && !exactSeconds(s, text, second, kSecond)))
+        return false;
+    const char* zone = s.p;
+    if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute)) return false;
     const int precision = options.precision;
-    if (!options.carry) {
-        if (!(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, text, kSecond)))
-            return false;
-        if (second.count >= 60 * kAttoSecond &&
-            !exactInsertedHolds(why, second, text, kSecond, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
-                return timelib::exactFromUtc(year, month, day, hour, minute, w, 0, i);
-            }))
-            return false;
-    }
+    if (!options.carry &&
+        !(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, text, kSecond, offset)))
+        return false;
+    // The local time of an offset is the UTC label offset minutes earlier, as readCalendarInput has it.
+    minute -= offset;
+    if (!options.carry && second.count >= 60 * kAttoSecond &&
+        !exactInsertedHolds(why, second, text, kSecond, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+            return timelib::exactFromUtc(year, month, day, hour, minute, w, 0, i);
+        }))
+        return false;
     return timelib::exactFromUtc(year, month, day, hour, minute, second, precision, out) || outOfRange(s, kSecond);
 }
 

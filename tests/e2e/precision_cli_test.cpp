@@ -65,7 +65,9 @@ TEST(Precision, RefusesWhatTheMillisecondPathRefuses)
 {
     const std::vector<std::string> inputs = {"2450/28621B", "gps:1e400", "2026/12/31 23:59:60.5", "2026-02-30T12:00:00",
                                              "tai:2026-12-23T07:30:60", "1930/17.5", "2016:366:23:59:60.5",
-                                             "2016-12-31 23:59:61", "jd:3", "@x"};
+                                             "2016-12-31 23:59:61", "jd:3", "@x", "2026-12-23T07:30:00+24:00",
+                                             "2026-12-23T07:30+01", "2017-01-01T00:59:60.5+01:00",
+                                             "2017-01-01T00:58:60.5+01:00", "2026/12/23T07:30Z", "11/402e26-1-24"};
     std::string lines;
     for (const std::string& i : inputs)
         lines += i + "\n";
@@ -73,8 +75,32 @@ TEST(Precision, RefusesWhatTheMillisecondPathRefuses)
     const RunResult ns = run(kTimeconv, {"--format", "csv", "--fields", "input", "--precision", "9", "-"}, lines);
     EXPECT_EQ(ns.err, ms.err);
     EXPECT_EQ(ns.out, ms.out);
-    EXPECT_EQ(ns.out, "input\n1930/17.5\n2016:366:23:59:60.5\n");
+    EXPECT_EQ(ns.out, "input\n1930/17.5\n2016:366:23:59:60.5\n2026-12-23T07:30+01\n2017-01-01T00:59:60.5+01:00\n");
     EXPECT_EQ(ns.exitStatus, 2);
+}
+
+// A UTC offset, a time without seconds, lowercase t and z and a blank for the T: the instant of
+// the same label in UTC, to the nanosecond.
+TEST(Precision, TheIsoFormsReadAsTheirUtcLabel)
+{
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"2017-01-01T00:59:60.123456789+01:00", "2016-12-31T23:59:60.123456789Z"},
+        {"2016-12-31T18:29:60.999999999-05:30", "2016-12-31T23:59:60.999999999Z"},
+        {"2026-12-23t07:30z", "2026-12-23T07:30:00Z"},
+        {"2026-12-23 02:00:00.0000000005-0530", "2026-12-23T07:30:00.0000000005Z"},
+        {"1972-01-01T00:59:60.1077579+01", "1971-12-31T23:59:60.1077579Z"},
+    };
+    for (const auto& [offset, utc] : same) {
+        SCOPED_TRACE(offset);
+        const std::vector<std::string> args = {"--precision", "9", "--format", "csv", "--fields",
+                                               "gps_time,utc,tai,jd,unix,gps_minus_utc"};
+        std::vector<std::string> a = args, b = args;
+        a.push_back(offset);
+        b.push_back(utc);
+        const RunResult r = run(kTimeconv, a), u = run(kTimeconv, b);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, u.out);
+    }
 }
 
 TEST(Precision, BadValuesConvertNothing)
