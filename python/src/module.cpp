@@ -217,6 +217,17 @@ void textOf(const Column& c, std::size_t i, Text& t)
     t.end = e;
 }
 
+// Element i of a text column as the input of a conversion, in t; false, input cut to the longest
+// input, when it is longer than that.
+bool inputOf(const Column& c, std::size_t i, Text& t, std::string_view& input)
+{
+    textOf(c, i, t);
+    input = std::string_view(t.bytes + t.begin, t.end - t.begin);
+    if (input.size() <= kMaxText) return true;
+    input = input.substr(0, kMaxText);
+    return false;
+}
+
 // Numbers written as the command line reads them, so that they go through its reader, its checks
 // and its reasons: pattern holds 'i' for the next int64 column, 'f' for the next float64 column in
 // the shortest decimal that reads back as the same double, and other characters as they are
@@ -330,20 +341,13 @@ public:
     void write(std::size_t i, const timelib::Notations& n, std::string_view input, std::int64_t gps = 0,
                std::int64_t unix = 0)
     {
-        char* rec = job_.out + i * job_.itemsize;
-        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
-            const Slot& slot = job_.slots[s];
-            char* to = rec + slot.offset;
-            if (slot.extra != 0) {
-                std::memcpy(to, slot.extra == kGpsTimeNs ? &gps : &unix, sizeof gps);
-                continue;
-            }
+        record(i, gps, unix, [&](const Slot& slot, std::size_t s, char* to) {
             if (slot.kind == FieldKind::text) {
                 char text[notations::kMaxInputLength + notations::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
                 putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s],
                         slot.field == FieldId::input);
-                continue;
+                return;
             }
             notations::FieldNumber v;
             notations::fieldNumber(slot.field, n, v);
@@ -353,8 +357,7 @@ public:
                 const double d = slot.kind == FieldKind::real ? v.real : fixed(slot.field, n, v);
                 std::memcpy(to, &d, sizeof d);
             }
-        }
-        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+        });
     }
 
     // The fields of a result read exactly, at its precision: text as the command line writes it
@@ -362,31 +365,26 @@ public:
     void write(std::size_t i, const timelib::ExactNotations& n, std::string_view input, std::int64_t gps,
                std::int64_t unix)
     {
-        char* rec = job_.out + i * job_.itemsize;
-        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
-            const Slot& slot = job_.slots[s];
-            char* to = rec + slot.offset;
-            if (slot.extra != 0) {
-                std::memcpy(to, slot.extra == kGpsTimeNs ? &gps : &unix, sizeof gps);
-                continue;
-            }
-            char text[notations::kMaxInputLength + notations::kMaxFieldText];
-            char* end = slot.field == FieldId::input ? text : formatter_.formatExact(text, slot.field, n);
+        record(i, gps, unix, [&](const Slot& slot, std::size_t s, char* to) {
             if (slot.field == FieldId::input) {
                 putText(to, slot.width, input.data(), input.size(), job_.needed[s], true);
-            } else if (slot.kind == FieldKind::text) {
+                return;
+            }
+            char text[notations::kMaxFieldText + 1];
+            char* end = formatter_.formatExact(text, slot.field, n);
+            if (slot.kind == FieldKind::text) {
                 putText(to, slot.width, text, static_cast<std::size_t>(end - text), job_.needed[s]);
-            } else if (slot.kind == FieldKind::integer) {
-                *end = '\0';
+                return;
+            }
+            *end = '\0';
+            if (slot.kind == FieldKind::integer) {
                 const std::int64_t v = std::strtoll(text, nullptr, 10);
                 std::memcpy(to, &v, sizeof v);
             } else {
-                *end = '\0';
                 const double d = slot.kind == FieldKind::real ? n.gpsMinusUtc : std::strtod(text, nullptr);
                 std::memcpy(to, &d, sizeof d);
             }
-        }
-        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+        });
     }
 
     // An element refused: NaN, the least int64 and empty texts (the input as given).
@@ -414,6 +412,24 @@ public:
     }
 
 private:
+    // Record i: the counts of nanoseconds where asked for, every other field by fill(slot, its
+    // index, where it goes), and the valid flag.
+    template <class Fill>
+    void record(std::size_t i, std::int64_t gps, std::int64_t unix, Fill fill)
+    {
+        char* rec = job_.out + i * job_.itemsize;
+        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
+            const Slot& slot = job_.slots[s];
+            char* to = rec + slot.offset;
+            if (slot.extra != 0) {
+                std::memcpy(to, slot.extra == kGpsTimeNs ? &gps : &unix, sizeof gps);
+            } else {
+                fill(slot, s, to);
+            }
+        }
+        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+    }
+
     // count / 10^places, correctly rounded: one division of exact doubles below 2^53, else the
     // printed decimal read back.
     double fixed(FieldId field, const timelib::Notations& n, const notations::FieldNumber& v)
@@ -566,16 +582,9 @@ Outcome convertExact(Job& job, std::size_t count, const std::string& source, con
     options.precision = precision;
     Text t;
     return run<ExactInstant>(job, count, [&](std::size_t i, ExactInstant& n, Refusal& why, std::string_view& input) {
-        textOf(c[0], i, t);
-        const char* b = t.bytes + t.begin;
-        const char* e = t.bytes + t.end;
-        input = std::string_view(b, static_cast<std::size_t>(e - b));
-        if (input.size() > kMaxText) {
-            input = input.substr(0, kMaxText);
-            return false; // why has no fault: too long
-        }
+        if (!inputOf(c[0], i, t, input)) return false; // why has no fault: too long
         if (input == "now") return clockNowExact(precision, n, why);
-        return notations::readInputExact(options, b, e, n, why);
+        return notations::readInputExact(options, input.data(), input.data() + input.size(), n, why);
     });
 }
 
@@ -668,16 +677,9 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
         options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
         Text t;
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view& input) {
-            textOf(c[0], i, t);
-            const char* b = t.bytes + t.begin;
-            const char* e = t.bytes + t.end;
-            input = std::string_view(b, static_cast<std::size_t>(e - b));
-            if (input.size() > kMaxText) {
-                input = input.substr(0, kMaxText);
-                return false; // why has no fault: too long
-            }
+            if (!inputOf(c[0], i, t, input)) return false; // why has no fault: too long
             if (input == "now") return clockNow(n, why);
-            return notations::readInput(options, b, e, n, why);
+            return notations::readInput(options, input.data(), input.data() + input.size(), n, why);
         });
     } else {
         throw py::value_error("internal: no such source");

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "expected_texts.h"
 #include "run_program.h"
+#include "scratch_dir.h"
 
 namespace e2e {
 
@@ -42,6 +44,15 @@ inline std::string windowsPath(const std::string& path)
     for (char& c : shown)
         if (c == '/') c = '\\';
     return shown;
+}
+
+// The program with args in an empty scratch directory, input on its standard input.
+inline RunResult runInScratch(const Program& program, const std::vector<std::string>& args, const std::string& input = "")
+{
+    const testsupport::ScratchDir dir;
+    std::vector<std::string> argv{program.path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::runIn(dir.path(), argv, input);
 }
 
 // The lines, each ended by a line feed.

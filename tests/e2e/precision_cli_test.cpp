@@ -7,19 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
-#include "scratch_dir.h"
 
 namespace e2e {
 namespace {
 
-using testsupport::ScratchDir;
-
 RunResult run(const Program& program, const std::vector<std::string>& args, const std::string& input = "")
 {
-    const ScratchDir dir;
-    std::vector<std::string> argv{program.path};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return testsupport::runIn(dir.path(), argv, input);
+    return runInScratch(program, args, input);
 }
 
 TEST(Precision, EveryFieldToTheNanosecond)
