@@ -78,6 +78,8 @@ struct Offset {
     Int128 offset, base;
     Int128 rate; // nanoseconds a day; 0 for a constant offset
     double seconds; // the same as a double, for gps_minus_utc when constant
+    int64_t day = 0;    // the day number it was looked up for
+    bool wholeDay = false; // whether it holds for the whole of that day
     bool operator==(const Offset& o) const { return offset == o.offset && base == o.base && rate == o.rate; }
     bool operator!=(const Offset& o) const { return !(*this == o); }
 };
@@ -106,12 +108,17 @@ Offset offsetAt(Int128 label)
         const int entry = lastEntryOfDay(table, day);
         if (entry >= 0) {
             const double v = table.taiMinusUtc[entry];
-            return offsetOf({nearestNanoseconds(v), 0, 0}, v);
+            Offset o = offsetOf({nearestNanoseconds(v), 0, 0}, v);
+            o.day = day;
+            o.wholeDay = true;
+            return o;
         }
     }
     const double jd = labelJd(day, label - day * kDay);
     const ExactOffset e = exactTaiMinusUtc(jd);
-    return offsetOf(e, e.rateNsPerDay == 0 ? static_cast<double>(e.offsetNs) / 1e9 : taiMinusUtc(jd));
+    Offset o = offsetOf(e, e.rateNsPerDay == 0 ? static_cast<double>(e.offsetNs) / 1e9 : taiMinusUtc(jd));
+    o.day = day;
+    return o;
 }
 
 // The offset at an exact label: TAI - UTC there.
@@ -176,11 +183,14 @@ Label labelOfTai(const Exact& tai)
 {
     const Offset o0 = offsetAt(tai.whole);
     Exact u = minus(tai, o0);
-    Offset o = offsetAt(u.whole);
+    // The offset of a day that a table entry gives whole holds for the label on the same day.
+    int64_t day = static_cast<int64_t>(dayOf(u.whole));
+    Offset o = o0.wholeDay && day == o0.day ? o0 : offsetAt(u.whole);
     if (o != o0) {
         const Exact u1 = u;
         u = minus(tai, o);
         const Offset o2 = offsetAt(u.whole);
+        day = o2.day;
         if (o2 != o) {
             const Int128 lo = u1.whole < u.whole ? u1.whole : u.whole;
             const Midnight m = midnightAt((dayOf(lo) + 1) * kDay);
@@ -191,7 +201,7 @@ Label labelOfTai(const Exact& tai)
         }
     }
     // Settled; a step down at the next midnight may give the label after it instead.
-    const Int128 next = (dayOf(u.whole) + 1) * kDay;
+    const Int128 next = (static_cast<Int128>(day) + 1) * kDay;
     if (next - u.whole <= static_cast<Int128>(kMaxTableOffset) * kSecond) {
         const Midnight m = midnightAt(next);
         if (m.taiAfter < m.taiBefore && tai.whole >= m.taiAfter) return {minus(tai, m.after), false, {}, m.after};
@@ -201,12 +211,12 @@ Label labelOfTai(const Exact& tai)
 
 // Gives the instant its label, rounded to grid; the label past an inserted interval's end (a time
 // there rounded up to it) runs on into the next day.
-void setLabel(const Label& l, Int128 grid, ExactInstant& out)
+void setLabel(const Label& l, Int128 grid, ExactInstant& out, bool onGridAlready = false)
 {
     const Int128 scale = grid; // attoseconds a unit
     Int128 count;
     if (l.inserted) {
-        const Int128 into = roundTo(l.count, grid);
+        const Int128 into = onGridAlready ? l.count.whole : roundTo(l.count, grid);
         if (into < l.midnight.taiAfter - l.midnight.taiBefore) {
             out.utcDay = static_cast<int64_t>(dayOf(l.midnight.at)) - 1;
             out.utcOfDay = static_cast<int64_t>((kDay + into) / scale);
@@ -217,7 +227,7 @@ void setLabel(const Label& l, Int128 grid, ExactInstant& out)
         past.whole += l.midnight.at - (l.midnight.taiAfter - l.midnight.taiBefore);
         count = roundTo(past, grid);
     } else {
-        count = roundTo(l.count, grid);
+        count = onGridAlready ? l.count.whole : roundTo(l.count, grid);
         // A label rounded up to a midnight that starts with an inserted interval is its first label.
         if (count > l.count.whole && count % kDay == 0) {
             const Midnight m = midnightAt(count);
@@ -255,18 +265,18 @@ bool precisionValid(int precision) { return precision >= 0 && precision <= kMaxP
 
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
 // where every offset on the way is a whole number of units, else from the exact one, rounded once.
-// checked: whether the range is tested on TAI (a GPS input has tested it on its own scale).
-bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = true)
+// checked: whether the range is tested, on the scale TAI - shift (GPS: 19 s).
+bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = true, Int128 shift = 0)
 {
     if (!precisionValid(precision) || tai.whole <= -kFar || tai.whole >= kFar) return false;
     const Int128 grid = gridOf(precision);
     const Int128 rounded = roundTo(tai, grid);
-    if (checked && !supported(rounded)) return false;
+    if (checked && !supported(rounded - shift)) return false;
     out.precision = precision;
     setTai(rounded, grid, out);
     const Label l = labelOfTai({rounded});
-    if (onGrid(l.count, grid) && (!l.inserted || l.midnight.taiBefore % grid == 0)) {
-        setLabel(l, grid, out);
+    if (onGrid(l.count, grid)) {
+        setLabel(l, grid, out, true);
     } else {
         setLabel(labelOfTai(tai), grid, out);
     }
@@ -303,7 +313,7 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     out.precision = precision;
     const Exact sum = plus({rounded}, o);
     setTai(onGrid(sum, grid) ? sum.whole : roundTo(plus(label, o), grid), grid, out);
-    setLabel({{rounded}, false, {}, o}, grid, out);
+    setLabel({{rounded}, false, {}, o}, grid, out, true);
     return true;
 }
 
@@ -338,12 +348,10 @@ std::int64_t powerOfTen(int p)
 bool exactFromGps(const Attoseconds& gpsSeconds, int precision, ExactInstant& out)
 {
     if (!precisionValid(precision) || gpsSeconds.count <= -kFar || gpsSeconds.count >= kFar) return false;
-    // The range is that of the GPS scale.
+    // The range is that of the GPS scale; GPS is TAI - 19 s, a whole number of units: rounded alike.
     Exact t = exactOf(gpsSeconds);
-    t.whole += kGpsEpochDay * kDay;
-    if (!supported(roundTo(t, gridOf(precision)))) return false;
-    t.whole += kTaiMinusGps;
-    return fromTai(t, precision, out, false);
+    t.whole += kGpsEpochDay * kDay + kTaiMinusGps;
+    return fromTai(t, precision, out, true, kTaiMinusGps);
 }
 
 bool exactFromWeek(WeekSystem system, std::int64_t week, const Attoseconds& secondsOfWeek, int precision,
