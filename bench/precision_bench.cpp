@@ -67,8 +67,9 @@ void convert(benchmark::State& state, int notation)
             timelib::ExactInstant instant;
             timelib::ExactNotations n;
             if (readInputExact(options, text, end, instant, why)) timelib::exactNotations(instant, n);
+            const FieldFormatter::ExactWriter field = FieldFormatter::exactWriter(n.precision);
             for (std::size_t f = 1; f < kFieldCount; ++f) {
-                p = formatter.formatExact(p, static_cast<FieldId>(f), n);
+                p = field(p, static_cast<FieldId>(f), n, formatter);
                 *p++ = ',';
             }
         } else {

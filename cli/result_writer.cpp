@@ -168,10 +168,11 @@ void ResultWriter::write(std::string_view in, const timelib::ExactNotations& n)
     char* p = end_;
     if (format_ == Format::text && rows_ != 0) *p++ = '\n';
     in = in.substr(0, kMaxInputLength);
+    const FieldFormatter::ExactWriter field = FieldFormatter::exactWriter(n.precision);
     for (std::size_t i = 0; i < fields_.count; ++i) {
         const FieldId id = fields_.ids[i];
         p = piece(p, lead_[i]);
-        p = id == FieldId::input ? input(p, in) : formatter_.formatExact(p, id, n);
+        p = id == FieldId::input ? input(p, in) : field(p, id, n, formatter_);
         p = piece(p, trail_[i]);
     }
     end_ = p;

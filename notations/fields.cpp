@@ -232,25 +232,24 @@ char* exactField(char* p, FieldId id, const timelib::ExactNotations& n, FieldFor
 
 } // namespace
 
-char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotations& n)
+FieldFormatter::ExactWriter FieldFormatter::exactWriter(int precision)
 {
 #if defined(__EMSCRIPTEN__)
-    return ExactText<-1>{n.precision, timelib::powerOfTen(n.precision)}.field(p, id, n, *this);
+    (void)precision;
+    return [](char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) {
+        return ExactText<-1>{n.precision, timelib::powerOfTen(n.precision)}.field(p, id, n, f);
+    };
 #else
-    switch (n.precision) {
-    case 0: return exactField<0>(p, id, n, *this);
-    case 1: return exactField<1>(p, id, n, *this);
-    case 2: return exactField<2>(p, id, n, *this);
-    case 3: return exactField<3>(p, id, n, *this);
-    case 4: return exactField<4>(p, id, n, *this);
-    case 5: return exactField<5>(p, id, n, *this);
-    case 6: return exactField<6>(p, id, n, *this);
-    case 7: return exactField<7>(p, id, n, *this);
-    case 8: return exactField<8>(p, id, n, *this);
-    default: break;
-    }
-    return exactField<9>(p, id, n, *this);
+    static constexpr ExactWriter kWriters[] = {exactField<0>, exactField<1>, exactField<2>, exactField<3>,
+                                               exactField<4>, exactField<5>, exactField<6>, exactField<7>,
+                                               exactField<8>, exactField<9>};
+    return kWriters[precision >= 0 && precision <= 9 ? precision : 9];
 #endif
+}
+
+char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotations& n)
+{
+    return exactWriter(n.precision)(p, id, n, *this);
 }
 
 bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)

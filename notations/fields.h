@@ -103,6 +103,9 @@ public:
     // gmt, tai, unix, shuttle_seconds, gal_seconds, bds_seconds and gps_time with n.precision
     // decimals (no point at 0), jd and mjd with n.precision + 5; the other fields as format() has them.
     char* formatExact(char* p, FieldId id, const timelib::ExactNotations& n);
+    // The writer formatExact uses for a precision (0 to 9), for a row of many fields to look up once.
+    using ExactWriter = char* (*)(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f);
+    static ExactWriter exactWriter(int precision);
 
     // The text of a gps_minus_utc value and its length.
     const char* offsetText(double offset, std::size_t& length)
