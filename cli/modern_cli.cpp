@@ -148,6 +148,10 @@ struct Options {
     bool version = false;
     const char* leapTable = nullptr; // --leap-table FILE or builtin
     bool exact = false;              // --precision given: read.precision holds it
+    bool allFields = false;          // --fields all
+    const char* epoch = nullptr;     // --epoch INSTANT, as given
+    timelib::Notations epochMs{};    // and as read, when given
+    timelib::ExactInstant epochExact{};
 };
 
 class Run {
@@ -155,6 +159,8 @@ public:
     Run(const Notation& notation, const Options& options)
         : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields)
     {
+        writer_.setEpoch(options.epochMs);
+        writer_.setEpoch(options.epochExact);
     }
 
     // The input of argument `first`, with, when given, its time of day from argument `last`.
@@ -409,6 +415,8 @@ void usage(const Notation& notation)
                 "                    json: one object on each line\n"
                 "  --fields LIST     the fields to write, in this order, their names joined by\n"
                 "                    commas (the default: all of them, in the order below)\n"
+                "  --epoch INSTANT   the instant that the field elapsed and the input met:SECONDS\n"
+                "                    count SI seconds from (any notation timeconv reads, or now)\n"
                 "  --precision P     read every input exactly from its digits, round it once to\n"
                 "                    P decimals of the second (0 to 9), and write the seconds\n"
                 "                    with P decimals, jd and mjd with P + 5 (the default: to\n"
@@ -617,6 +625,7 @@ bool fieldsOption(const Notation& notation, const char* value, Options& options,
     const char* program = notation.program;
     char q[kQuotedSize], q2[kQuotedSize];
     std::string_view bad;
+    options.allFields = same(value, "all");
     switch (parseFieldList(value, options.fields, bad)) {
     case FieldListFault::none:
         return true;
@@ -653,6 +662,12 @@ bool formatOption(const Notation& notation, const char* value, Options& options,
     return true;
 }
 
+bool epochOption(const Notation&, const char* value, Options& options, Run*)
+{
+    options.epoch = value;
+    return true;
+}
+
 bool precisionOption(const Notation& notation, const char* value, Options& options, Run*)
 {
     if (value[0] >= '0' && value[0] <= '9' && value[1] == '\0') {
@@ -682,6 +697,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--format", formatOption, nullptr},
     {"--fields", fieldsOption, nullptr},
     {"--precision", precisionOption, nullptr},
+    {"--epoch", epochOption, nullptr},
     {"--leap-table", leapTableOption, nullptr},
     {"--from", fromOption, readsEveryNotation},
     {"--near", nearOption, readsBroadcastWeeks},
@@ -784,6 +800,63 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
 
 } // namespace
 
+// Reads --epoch once the table is settled, as an input in any notation timeconv reads (or now), at
+// the run's precision; without it, elapsed is refused (and left out of --fields all). False, with
+// the message written, when either is refused.
+bool settleEpoch(const Notation& notation, Options& options)
+{
+    const char* program = notation.program;
+    char q[kQuotedSize];
+    if (options.epoch == nullptr) {
+        if (!options.fields.has(FieldId::elapsed)) return true;
+        if (options.allFields) {
+            options.fields.count = 0;
+            for (const FieldId id : FieldList::every().ids)
+                if (id != FieldId::elapsed) options.fields.ids[options.fields.count++] = id;
+            return true;
+        }
+        std::fprintf(stderr, "%s: --fields: elapsed needs --epoch, the instant it counts from (see %s --help)\n", program,
+                     program);
+        return false;
+    }
+    ReadOptions read = options.read;
+    if (notation.from != InputNotation::any) read.from = InputNotation::any;
+    read.prefixes = true;
+    std::string_view text(options.epoch);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    Refusal why;
+    bool read_;
+    if (text == "now") {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        read_ = options.exact ? timelib::exactFromClock(now.tv_sec, now.tv_nsec, read.precision, options.epochExact)
+                              : timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, options.epochMs);
+        why.fault = Fault::outOfRange;
+    } else if (text.size() > kMaxInputLength) {
+        std::fprintf(stderr, "%s: --epoch %s: %s (see %s --help)\n", program, quoted(text, q), kTooLong, program);
+        return false;
+    } else {
+        read_ = options.exact ? readInputExact(read, text.data(), text.data() + text.size(), options.epochExact, why)
+                              : readInput(read, text.data(), text.data() + text.size(), options.epochMs, why);
+    }
+    if (!read_) {
+        char reason[128];
+        std::fprintf(stderr, "%s: --epoch %s: %s (see %s --help)\n", program, quoted(text, q),
+                     describe(why, reason, sizeof reason), program);
+        return false;
+    }
+    options.read.epoch = true;
+    if (options.exact) {
+        options.read.epochGps = timelib::gpsAttoseconds(options.epochExact);
+    } else {
+        options.read.epochGpsMs = options.epochMs.gpsWeek * 604800000 + options.epochMs.gpsMs;
+    }
+    return true;
+}
+
 int runCommandLine(const Notation& notation, int argc, char** argv)
 {
     const char* program = notation.program;
@@ -802,6 +875,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         version(notation);
         return finishOutput(program, 0);
     }
+    if (!settleEpoch(notation, options)) return kRefused;
     Run run(notation, options);
     if (inputCount == 0 && notation.from == InputNotation::any && timelib::platform::isTerminal(STDIN_FILENO)) {
         // No dialogue here: at a terminal, the time of the system clock.

@@ -22,7 +22,7 @@ constexpr std::size_t kBufferSize = 1 << 16;
 char gBuffer[kBufferSize]; // one writer a run
 // Room that one result may take: the input escaped (six characters a byte at worst), and the
 // labels and text of the other fields.
-constexpr std::size_t kMaxRow = 6 * kMaxInputLength + kFieldCount * (kMaxFieldText + 24);
+constexpr std::size_t kMaxRow = 6 * kMaxInputLength + kAllFieldCount * (kMaxFieldText + 24);
 // Text labels: the name, a colon and blanks to this width.
 constexpr std::size_t kLabelWidth = 17;
 

@@ -33,6 +33,10 @@ public:
     // One result of an exact instant, written at its precision.
     void write(std::string_view input, const timelib::ExactNotations& n);
 
+    // The instant elapsed counts from (--epoch), as each kind of result has it.
+    void setEpoch(const timelib::Notations& epoch) { formatter_.setEpoch(epoch); }
+    void setEpoch(const timelib::ExactInstant& epoch) { formatter_.setEpoch(epoch); }
+
     // Hands everything formatted so far to out; false once any write to out has failed.
     bool flush();
     bool failed() const { return failed_; }
@@ -57,8 +61,8 @@ private:
     template <std::size_t... I>
     char* allFields(char* p, std::string_view input, const timelib::Notations& n, std::index_sequence<I...>);
     bool allInOrder_ = false;
-    Piece lead_[kFieldCount];
-    Piece trail_[kFieldCount];
+    Piece lead_[kAllFieldCount];
+    Piece trail_[kAllFieldCount];
     char* buffer_;
     char* end_;
     std::size_t rows_ = 0;

@@ -45,7 +45,7 @@ static bool isName(std::string_view name, const char* field)
 
 bool fieldNamed(std::string_view name, FieldId& id)
 {
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
+    for (std::size_t i = 0; i < kAllFieldCount; ++i) {
         if (isName(name, kFields[i].name)) {
             id = static_cast<FieldId>(i);
             return true;
@@ -63,8 +63,30 @@ FieldList FieldList::all()
     return list;
 }
 
+FieldList FieldList::every()
+{
+    FieldList list;
+    for (std::size_t i = 0; i < kAllFieldCount; ++i)
+        list.ids[i] = static_cast<FieldId>(i);
+    list.count = kAllFieldCount;
+    return list;
+}
+
+bool FieldList::has(FieldId id) const
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ids[i] == id) return true;
+    }
+    return false;
+}
+
 FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string_view& bad)
 {
+    if (text == "all") {
+        bad = {};
+        out = FieldList::every();
+        return FieldListFault::none;
+    }
     FieldList list;
     bad = {};
     std::size_t start = 0;
@@ -98,7 +120,7 @@ FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string
 const char* fieldNameList(char* text, std::size_t size)
 {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
+    for (std::size_t i = 0; i < kAllFieldCount; ++i) {
         for (const char* c = i == 0 ? "" : ", "; *c != '\0' && n + 1 < size; ++c)
             text[n++] = *c;
         for (const char* c = kFields[i].name; *c != '\0' && n + 1 < size; ++c)
@@ -109,6 +131,10 @@ const char* fieldNameList(char* text, std::size_t size)
 }
 
 FieldFormatter::FieldFormatter() : lastOffset_(0.0), offsetLength_(1) { offsetText_[0] = '0'; }
+
+void FieldFormatter::setEpoch(const timelib::Notations& epoch) { epochGpsMs_ = fieldtext::gpsTimeMs(epoch); }
+
+void FieldFormatter::setEpoch(const timelib::ExactInstant& epoch) { epoch_ = epoch; }
 
 void FieldFormatter::newOffset(double v)
 {
@@ -215,6 +241,9 @@ struct ExactText {
         case FieldId::bdsWeek: return integer(p, n.bdsWeek);
         case FieldId::bdsSeconds: return seconds(p, n.bdsSeconds);
         case FieldId::gpsTime: return parts(p, n.gpsTime, 0);
+        case FieldId::elapsed: return parts(p, timelib::elapsedSeconds(f.epoch(), n.instant), 0);
+        case FieldId::tt: return timeOfDay(date(p, n.tt), n.tt);
+        case FieldId::ttJd: return parts(p, n.ttJd, 5);
         }
         return p;
     }
@@ -278,6 +307,9 @@ bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
     case FieldId::bdsWeek: out.count = n.bdsWeek; break;
     case FieldId::bdsSeconds: out.count = n.bdsMs; break;
     case FieldId::gpsTime: out.count = fieldtext::gpsTimeMs(n); break;
+    case FieldId::elapsed: return false; // relative to an epoch: FieldFormatter knows it
+    case FieldId::tt: return false;
+    case FieldId::ttJd: out.count = n.ttJdE8; break;
     }
     return true;
 }

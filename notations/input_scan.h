@@ -34,6 +34,7 @@ enum class Fault : unsigned char {
     noNotation, // a form that fits no notation
     bareNumber, // a number alone, which fits several notations
     bareWeek,   // a week and seconds with blanks between, which fits several notations
+    noEpoch,    // mission elapsed time without the --epoch it counts from
 };
 
 // Why an input was refused: the fault, the field it concerns, and for a separator fault what was

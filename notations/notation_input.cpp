@@ -23,6 +23,7 @@ const Field kMinute{"minute", "a minute"};
 const Field kSecond{"second", "a second"};
 const Field kOffset{"UTC offset", "a UTC offset"};
 const Field kTaiSecond{"second", "a second"}; // of TAI, which has no inserted seconds
+const Field kTtSecond{"second", "a second"};  // of TT, which has none either
 const Field kJulianDate{"Julian date", "a Julian date"};
 const Field kModifiedJulianDate{"modified Julian date", "a modified Julian date"};
 
@@ -245,8 +246,12 @@ bool readCount(InputNotation notation, const char* begin, const char* end, timel
     return converted || outOfRange(s, field);
 }
 
-// TAI calendar date and time, the second read exactly; no Z, which would say UTC.
-bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
+// TT calendar date and time: TAI 32.184 s earlier, read as readTai reads TAI.
+constexpr std::int64_t kTtMinusTaiMs = 32184;
+
+// TAI calendar date and time, the second read exactly; no Z, which would say UTC. As TT, the
+// instant 32.184 s before the label on TAI.
+bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry, bool tt = false)
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
@@ -261,8 +266,22 @@ bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusa
     // The second as read is below 60 even where it rounds to 60.000 (59.9996 is the next minute, as
     // in UTC).
     if (!carry && !(ms >= 0 && (ms < 60000 || (ms == 60000 && rest < 0))))
-        return outside(why, kTaiSecond, static_cast<double>(ms) / 1000);
-    return timelib::notationsFromTai(year, month, day, hour, minute, ms, rest, out) || outOfRange(s, kSecond);
+        return outside(why, tt ? kTtSecond : kTaiSecond, static_cast<double>(ms) / 1000);
+    return timelib::notationsFromTai(year, month, day, hour, minute, ms - (tt ? kTtMinusTaiMs : 0), rest, out) ||
+           outOfRange(s, kSecond);
+}
+
+// Mission elapsed time: SI seconds after the epoch (before it when negative), read exactly.
+bool readMet(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    std::int64_t ms;
+    timelib::Extended rest;
+    if (!(s.exact(ms, rest, 1, 3, kSeconds) && s.finished(kSeconds))) return false;
+    if (!options.epoch) return s.refuse(Fault::noEpoch, kSeconds);
+    return (ms > -(INT64_C(1) << 60) && ms < (INT64_C(1) << 60) &&
+            timelib::notationsFromGpsMs(options.epochGpsMs + ms, rest, out)) ||
+           outOfRange(s, kSeconds);
 }
 
 } // namespace
@@ -370,7 +389,7 @@ bool inputNotationNamed(const char* name, InputNotation& out)
     } kNames[] = {{"gps-week", InputNotation::gpsWeek}, {"utc", InputNotation::utc}, {"doy", InputNotation::doy},
                   {"gps", InputNotation::gps},          {"unix", InputNotation::unix}, {"jd", InputNotation::jd},
                   {"mjd", InputNotation::mjd},          {"tai", InputNotation::tai},   {"gal", InputNotation::gal},
-                  {"bds", InputNotation::bds}};
+                  {"bds", InputNotation::bds},          {"tt", InputNotation::tt},     {"met", InputNotation::met}};
     for (const auto& n : kNames) {
         if (std::strcmp(name, n.name) == 0) {
             out = n.notation;
@@ -389,7 +408,8 @@ constexpr struct {
     InputNotation notation;
 } kPrefixes[] = {{"gps:", 4, InputNotation::gps}, {"unix:", 5, InputNotation::unix}, {"@", 1, InputNotation::unix},
                  {"jd:", 3, InputNotation::jd},   {"mjd:", 4, InputNotation::mjd},   {"tai:", 4, InputNotation::tai},
-                 {"gal:", 4, InputNotation::gal}, {"bds:", 4, InputNotation::bds}};
+                 {"gal:", 4, InputNotation::gal}, {"bds:", 4, InputNotation::bds}, {"tt:", 3, InputNotation::tt},
+                 {"met:", 4, InputNotation::met}};
 
 // The notation a prefix names, with begin moved past it; false when there is none.
 bool notationOfPrefix(const char*& begin, const char* end, InputNotation& out)
@@ -512,6 +532,10 @@ bool readInput(const ReadOptions& options, const char* begin, const char* end, t
         return readSystemWeek(options, timelib::WeekSystem::galileo, begin, end, out, why);
     case InputNotation::bds:
         return readSystemWeek(options, timelib::WeekSystem::beidou, begin, end, out, why);
+    case InputNotation::tt:
+        return readTai(begin, end, out, why, options.carry, true);
+    case InputNotation::met:
+        return readMet(options, begin, end, out, why);
     }
     return false;
 }
@@ -632,7 +656,7 @@ bool readCountExact(const ReadOptions& options, InputNotation notation, const ch
 }
 
 bool readTaiExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
-                  Refusal& why)
+                  Refusal& why, bool tt = false)
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
@@ -644,8 +668,20 @@ bool readTaiExact(const ReadOptions& options, const char* begin, const char* end
     // TAI has no inserted seconds: its second is below 60 in every minute.
     if (!options.carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
     if (!options.carry && !(second.count >= 0 && second.count < 60 * kAttoSecond))
-        return outside(why, kTaiSecond, approximately(second));
+        return outside(why, tt ? kTtSecond : kTaiSecond, approximately(second));
+    if (tt) second.count -= static_cast<timelib::Int128>(kTtMinusTaiMs) * 1000000000000000;
     return timelib::exactFromTai(year, month, day, hour, minute, second, options.precision, out) || outOfRange(s, kSecond);
+}
+
+bool readMetExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                  Refusal& why)
+{
+    Scan s(begin, end, why);
+    timelib::Attoseconds seconds;
+    if (!(s.atto(seconds, 1, kSeconds) && s.finished(kSeconds))) return false;
+    if (!options.epoch) return s.refuse(Fault::noEpoch, kSeconds);
+    seconds.count += options.epochGps.count;
+    return timelib::exactFromGps(seconds, options.precision, out) || outOfRange(s, kSeconds);
 }
 
 bool readCalendarExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
@@ -728,6 +764,10 @@ bool readInputExact(const ReadOptions& options, const char* begin, const char* e
         return readSystemWeekExact(options, timelib::WeekSystem::galileo, begin, end, out, why);
     case InputNotation::bds:
         return readSystemWeekExact(options, timelib::WeekSystem::beidou, begin, end, out, why);
+    case InputNotation::tt:
+        return readTaiExact(options, begin, end, out, why, true);
+    case InputNotation::met:
+        return readMetExact(options, begin, end, out, why);
     }
     return false;
 }
@@ -763,6 +803,8 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
         const int magnitude = typed < 0 ? -typed : typed;
         std::snprintf(text, size, "has UTC offset %c%02d:%02d; an offset is -23:59 to +23:59", typed < 0 ? '-' : '+',
                       magnitude / 100, magnitude % 100);
+    } else if (why.field == &kTtSecond) {
+        std::snprintf(text, size, "has second %s; a TT second is 0 to below 60 (TT has no leap seconds)", value);
     } else if (why.field == &kTaiSecond) {
         std::snprintf(text, size, "has second %s; a TAI second is 0 to below 60 (TAI has no leap seconds)", value);
     } else {
@@ -816,6 +858,9 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
         break;
     case Fault::bareWeek:
         parts[0] = "is a week and seconds without \"/\": say --from gps-week, gal or bds";
+        break;
+    case Fault::noEpoch:
+        parts[0] = "is mission elapsed time: say --epoch, the instant it counts from";
         break;
     }
     if (parts[0] == nullptr) parts[0] = "is not an input";

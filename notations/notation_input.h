@@ -26,14 +26,14 @@ inline constexpr const char* kTooLongReason = "is longer than 256 characters";
 static_assert(kMaxInputLength == 256, "the reason names the length");
 
 // The notations an input may be written in. `any` tells them by their form and prefix.
-enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds };
+enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt, met };
 
 // The notation of a --from name ("gps-week", "utc", "doy", "gps", "unix", "jd", "mjd", "tai", "gal",
-// "bds"), or false.
+// "bds", "tt", "met"), or false.
 bool inputNotationNamed(const char* name, InputNotation& out);
 
 // The --from names, ", " between them, "or" before the last: "gps-week, utc, ... or bds".
-inline constexpr const char* kInputNotationNames = "gps-week, utc, doy, gps, unix, jd, mjd, tai, gal or bds";
+inline constexpr const char* kInputNotationNames = "gps-week, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt or met";
 
 // How inputs are read.
 struct ReadOptions {
@@ -52,6 +52,11 @@ struct ReadOptions {
     bool carry = false;
     // For readInputExact: the decimals of the second the instant is rounded to, 0 to 9.
     int precision = 9;
+    // When set (--epoch), the instant met: counts from: its GPS time in milliseconds (readInput)
+    // and in attoseconds (readInputExact, read at the precision). Without it met: is refused.
+    bool epoch = false;
+    std::int64_t epochGpsMs = 0;
+    timelib::Attoseconds epochGps{};
 };
 
 // A UTC date YYYY-MM-DD, each field in its range, as days since 1970-01-01 (for --near).

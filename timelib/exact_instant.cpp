@@ -454,6 +454,9 @@ int64_t divRound(int64_t n, int64_t d)
     return q;
 }
 
+// 32.184 s in units of 10^-P s, rounded (ties to even) where P < 3 makes it no whole number of units.
+int64_t ttShift(int64_t unit) { return unit >= 1000 ? 32184 * (unit / 1000) : divRound(32184 * unit, 1000); }
+
 // days * 86400 s + units (any value) as whole seconds and the units of the last one.
 DecimalParts secondsOf(int64_t days, int64_t units, int64_t unit)
 {
@@ -475,6 +478,7 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     const int64_t unit = powerOfTen(in.precision); // units a second
     const int64_t day = 86400 * unit;
     out.precision = in.precision;
+    out.instant = in;
 
     // GPS: TAI - 19 s, from its epoch, in days and units into the day.
     int64_t gpsDays = in.taiDay - kGpsEpochDay, gpsOfDay = in.taiOfDay - 19 * unit;
@@ -504,6 +508,11 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
                                                                  : calendar::civilOf(in.taiDay);
     out.tai = calendarOf(taiDate, in.taiOfDay, unit);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(in.taiMinusUtc) - 19);
+    // TT = TAI + 32.184 s: at most a day on.
+    int64_t ttDay = in.taiDay, ttOfDay = in.taiOfDay + ttShift(unit);
+    if (ttOfDay >= day) ++ttDay, ttOfDay -= day;
+    out.tt = calendarOf(ttDay == in.taiDay ? taiDate : calendar::nextDay(taiDate), ttOfDay, unit);
+    out.ttJd = daysOf(ttDay, divRound(ttOfDay * 125, 108) - one / 2, one);
 
     out.rollovers = floorDiv64(out.gpsWeek, 1024);
     out.week10bit = out.gpsWeek - out.rollovers * 1024;
@@ -528,6 +537,17 @@ bool nanosecondsOf(int64_t days, int64_t ofDay, int precision, std::int64_t& out
 }
 
 } // namespace
+
+DecimalParts elapsedSeconds(const ExactInstant& epoch, const ExactInstant& in)
+{
+    return secondsOf(in.taiDay - epoch.taiDay, in.taiOfDay - epoch.taiOfDay, powerOfTen(in.precision));
+}
+
+Attoseconds gpsAttoseconds(const ExactInstant& in)
+{
+    const Int128 grid = gridOf(in.precision);
+    return {(static_cast<Int128>(in.taiDay) - kGpsEpochDay) * kDay + in.taiOfDay * grid - kTaiMinusGps, false};
+}
 
 bool gpsNanoseconds(const ExactInstant& in, std::int64_t& out)
 {

@@ -101,7 +101,18 @@ struct ExactNotations {
     std::int64_t galWeek, galSeconds;
     std::int64_t bdsWeek, bdsSeconds;
     DecimalParts gpsTime; // continuous GPS time
+    // Terrestrial Time, TAI + 32.184 s exactly: calendar, and Julian date with P + 5 places.
+    CalendarExact tt;
+    DecimalParts ttJd;
+    ExactInstant instant; // what they are the notations of
 };
+
+// The SI seconds from epoch to instant (TAI, so every inserted second counts; negative before),
+// both at the precision of instant, in its units: P places.
+DecimalParts elapsedSeconds(const ExactInstant& epoch, const ExactInstant& instant);
+
+// GPS time since 1980-01-06 0h UTC of an instant, in attoseconds (for met: readings).
+Attoseconds gpsAttoseconds(const ExactInstant& instant);
 
 void exactNotations(const ExactInstant& instant, ExactNotations& out);
 

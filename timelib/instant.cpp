@@ -31,6 +31,7 @@ constexpr int64_t kUnixEpochDay = 2440588;                    // 1970-01-01
 constexpr int64_t kGpsEpochMs = kGpsEpochDay * kMsPerDay;     // on the TAI - 19 s scale
 constexpr int64_t kUnixEpochMs = kUnixEpochDay * kMsPerDay;   // on the UTC label scale
 constexpr int64_t kGpsMinusTaiMs = -19000;
+constexpr int64_t kTtMinusTaiMs = 32184;
 constexpr int64_t kBdsEpochGpsMs = 1356 * kMsPerWeek + 14000; // 2006-01-01 0h BDT in GPS milliseconds
 constexpr int64_t kBdsMinusGpsMs = -14000;
 constexpr int64_t kGalileoWeekShift = 1024;
@@ -224,6 +225,10 @@ void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Nota
     const int64_t taiDay = floorDiv(taiMs, kMsPerDay);
     const Civil taiDate = taiDay == utcDay ? date : taiDay == utcDay + 1 ? nextDay(date) : civilOf(taiDay);
     out.tai = calendarOf(taiDate, taiMs - taiDay * kMsPerDay);
+    const int64_t tt = taiMs + kTtMinusTaiMs;
+    const int64_t ttDay = floorDiv(tt, kMsPerDay);
+    out.tt = calendarOf(ttDay == taiDay ? taiDate : nextDay(taiDate), tt - ttDay * kMsPerDay);
+    out.ttJdE8 = divRound((tt - kMsPerDay / 2) * 125, 108);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(offset) - 19);
 
     out.dayOfWeek = static_cast<int>(out.gpsMs / kMsPerDay);

@@ -115,8 +115,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tc_fields()
 {
     Text t;
-    for (const notations::FieldInfo& f : notations::kFields)
-        t << f.name << "\t" << f.description << "\n";
+    for (std::size_t i = 0; i < notations::kFieldCount; ++i) // the fields written by default
+        t << notations::kFields[i].name << "\t" << notations::kFields[i].description << "\n";
     return t.str();
 }
 

@@ -717,7 +717,14 @@ py::tuple fieldList(const std::string& text)
 {
     notations::FieldList list;
     std::string_view bad;
-    const notations::FieldListFault fault = notations::parseFieldList(text, list, bad);
+    notations::FieldListFault fault = notations::parseFieldList(text, list, bad);
+    // The fields written only when named (elapsed, tt, tt_jd) are the command line's alone so far.
+    for (std::size_t i = 0; i < list.count && fault == notations::FieldListFault::none; ++i) {
+        if (static_cast<std::size_t>(list.ids[i]) >= notations::kFieldCount) {
+            fault = notations::FieldListFault::unknown;
+            bad = text == "all" ? std::string_view(text) : std::string_view(notations::kFields[static_cast<std::size_t>(list.ids[i])].name);
+        }
+    }
     py::list ids;
     for (std::size_t i = 0; i < list.count && fault == notations::FieldListFault::none; ++i)
         ids.append(static_cast<int>(list.ids[i]));

@@ -83,9 +83,9 @@ TEST(Timeconv, BadOptionsConvertNothing)
     };
     const std::string names = "input, gps_week, gps_seconds, utc, jd, mjd, gmt, shuttle_year, shuttle_seconds, unix, tai, "
                               "gps_minus_utc, day_of_week, week_10bit, rollovers, gal_week, gal_seconds, bds_week, "
-                              "bds_seconds, gps_time";
+                              "bds_seconds, gps_time, elapsed, tt, tt_jd";
     const Case cases[] = {
-        {&kTimeconv, {"--from", "week", "1"}, "timeconv: --from \"week\": not gps-week, utc, doy, gps, unix, jd, mjd, tai, gal or bds (see timeconv --help)\n"},
+        {&kTimeconv, {"--from", "week", "1"}, "timeconv: --from \"week\": not gps-week, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt or met (see timeconv --help)\n"},
         {&kTimeconv, {"1", "--from"}, "timeconv: option --from needs a value (see timeconv --help)\n"},
         {&kTimeconv, {"--near=2026-02-30", "0/0"}, "timeconv: --near \"2026-02-30\": not a date YYYY-MM-DD or now (see timeconv --help)\n"},
         {&kWeekconv, {"--near", "2026/12/23", "0/0"}, "weekconv: --near \"2026/12/23\": not a date YYYY-MM-DD or now (see weekconv --help)\n"},
