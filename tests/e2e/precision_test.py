@@ -27,7 +27,7 @@ import erfa
 
 warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
 
-BIN = sys.argv[1]
+BIN = sys.argv[1] if len(sys.argv) > 1 else ""
 DAY = 86400
 FIELDS = ("input gps_week gps_seconds utc jd mjd gmt shuttle_year shuttle_seconds unix tai gps_minus_utc "
           "day_of_week week_10bit rollovers gal_week gal_seconds bds_week bds_seconds gps_time").split()
@@ -479,8 +479,13 @@ def ends():
           f"range ends: {r.returncode} {r.stderr!r}")
 
 
-main()
-for f in failures[:40]:
-    print(f)
-print(f"{len(failures)} failures")
-sys.exit(1 if failures else 0)
+def report():
+    for f in failures[:40]:
+        print(f)
+    print(f"{len(failures)} failures")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
+    report()
