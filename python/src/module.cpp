@@ -250,15 +250,16 @@ char* patternText(char* p, char* end, const std::string& pattern, const std::vec
 // ---- Writing one record.
 
 // The fields the Python half adds to the command line's, after them in the layout's numbering:
-// GPS time and POSIX time as int64 counts of nanoseconds.
-constexpr std::size_t kGpsTimeNs = notations::kFieldCount;
-constexpr std::size_t kUnixNs = notations::kFieldCount + 1;
+// GPS time, POSIX time and the time elapsed since the epoch as int64 counts of nanoseconds.
+constexpr std::size_t kGpsTimeNs = notations::kAllFieldCount;
+constexpr std::size_t kUnixNs = notations::kAllFieldCount + 1;
+constexpr std::size_t kElapsedNs = notations::kAllFieldCount + 2;
 // Why an element that converts has no such count.
 constexpr const char* kBeyondNanoseconds = "has no 64-bit count of nanoseconds (1677-09-21 to 2262-04-11)";
 
 struct Slot {
     FieldId field;
-    std::size_t extra; // kGpsTimeNs or kUnixNs for those fields, 0 otherwise
+    std::size_t extra; // kGpsTimeNs, kUnixNs or kElapsedNs for those fields, 0 otherwise
     std::size_t offset; // in the record
     std::size_t width;  // characters, for text
     FieldKind kind;
@@ -314,34 +315,52 @@ struct Job {
     std::size_t itemsize = 0;
     long validOffset = -1;
     bool coerce = false;
-    bool nanoseconds = false; // a field of kGpsTimeNs or kUnixNs is asked for
+    bool nanoseconds = false; // a field of kGpsTimeNs, kUnixNs or kElapsedNs is asked for
+    bool elapsedNanoseconds = false; // kElapsedNs is
+    // The epoch= instant that elapsed counts from, as each kind of result reads it.
+    timelib::Notations epochMs{};
+    timelib::ExactInstant epochExact{};
 };
 
-// The two counts of nanoseconds of a result, false when either does not fit 64 bits.
-bool nanosecondsOf(const timelib::Notations& n, std::int64_t& gps, std::int64_t& unix)
+// The counts of nanoseconds of a result (GPS, POSIX, since the epoch), false when one does not fit
+// 64 bits.
+bool nanosecondsOf(const Job& job, const timelib::Notations& n, std::int64_t (&ns)[3])
 {
     constexpr std::int64_t kLimit = INT64_MAX / 1000000;
     const std::int64_t gpsMs = n.gpsWeek * 604800000 + n.gpsMs;
-    if (gpsMs < -kLimit || gpsMs > kLimit || n.unixMs < -kLimit || n.unixMs > kLimit) return false;
-    gps = gpsMs * 1000000;
-    unix = n.unixMs * 1000000;
+    const std::int64_t elapsedMs =
+        job.elapsedNanoseconds ? gpsMs - (job.epochMs.gpsWeek * 604800000 + job.epochMs.gpsMs) : 0;
+    for (const std::int64_t ms : {gpsMs, n.unixMs, elapsedMs}) {
+        if (ms < -kLimit || ms > kLimit) return false;
+    }
+    ns[0] = gpsMs * 1000000;
+    ns[1] = n.unixMs * 1000000;
+    ns[2] = elapsedMs * 1000000;
     return true;
 }
-bool nanosecondsOf(const timelib::ExactInstant& instant, std::int64_t& gps, std::int64_t& unix)
+bool nanosecondsOf(const Job& job, const timelib::ExactInstant& instant, std::int64_t (&ns)[3])
 {
-    return timelib::gpsNanoseconds(instant, gps) && timelib::unixNanoseconds(instant, unix);
+    const timelib::DecimalParts e =
+        job.elapsedNanoseconds ? timelib::elapsedSeconds(job.epochExact, instant) : timelib::DecimalParts{0, 0};
+    constexpr std::int64_t kLimit = INT64_MAX / 1000000000 - 1;
+    if (e.whole < -kLimit || e.whole > kLimit) return false;
+    ns[2] = e.whole * 1000000000 + e.fraction * timelib::powerOfTen(timelib::kMaxPrecision - instant.precision);
+    return timelib::gpsNanoseconds(instant, ns[0]) && timelib::unixNanoseconds(instant, ns[1]);
 }
 
 // Writes the fields of one conversion. One a conversion: the formatter keeps a text between records.
 class RecordWriter {
 public:
-    explicit RecordWriter(Job& job) : job_(job) {}
-
-    // The fields of one result; gps and unix: its counts of nanoseconds, when asked for.
-    void write(std::size_t i, const timelib::Notations& n, std::string_view input, std::int64_t gps = 0,
-               std::int64_t unix = 0)
+    explicit RecordWriter(Job& job) : job_(job)
     {
-        record(i, gps, unix, [&](const Slot& slot, std::size_t s, char* to) {
+        formatter_.setEpoch(job.epochMs);
+        formatter_.setEpoch(job.epochExact);
+    }
+
+    // The fields of one result; ns: its counts of nanoseconds, when asked for.
+    void write(std::size_t i, const timelib::Notations& n, std::string_view input, const std::int64_t (&ns)[3])
+    {
+        record(i, ns, [&](const Slot& slot, std::size_t s, char* to) {
             if (slot.kind == FieldKind::text) {
                 char text[notations::kMaxInputLength + notations::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
@@ -350,7 +369,13 @@ public:
                 return;
             }
             notations::FieldNumber v;
-            notations::fieldNumber(slot.field, n, v);
+            if (!notations::fieldNumber(slot.field, n, v)) { // elapsed: from its text, as it counts from the epoch
+                char text[notations::kMaxFieldText + 1];
+                *formatter_.format(text, slot.field, {}, n) = '\0';
+                const double d = std::strtod(text, nullptr);
+                std::memcpy(to, &d, sizeof d);
+                return;
+            }
             if (slot.kind == FieldKind::integer) {
                 std::memcpy(to, &v.count, sizeof v.count);
             } else {
@@ -362,10 +387,9 @@ public:
 
     // The fields of a result read exactly, at its precision: text as the command line writes it
     // with --precision, integers as they are, the other numbers the double nearest to their text.
-    void write(std::size_t i, const timelib::ExactNotations& n, std::string_view input, std::int64_t gps,
-               std::int64_t unix)
+    void write(std::size_t i, const timelib::ExactNotations& n, std::string_view input, const std::int64_t (&ns)[3])
     {
-        record(i, gps, unix, [&](const Slot& slot, std::size_t s, char* to) {
+        record(i, ns, [&](const Slot& slot, std::size_t s, char* to) {
             if (slot.field == FieldId::input) {
                 putText(to, slot.width, input.data(), input.size(), job_.needed[s], true);
                 return;
@@ -415,14 +439,14 @@ private:
     // Record i: the counts of nanoseconds where asked for, every other field by fill(slot, its
     // index, where it goes), and the valid flag.
     template <class Fill>
-    void record(std::size_t i, std::int64_t gps, std::int64_t unix, Fill fill)
+    void record(std::size_t i, const std::int64_t (&ns)[3], Fill fill)
     {
         char* rec = job_.out + i * job_.itemsize;
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
             if (slot.extra != 0) {
-                std::memcpy(to, slot.extra == kGpsTimeNs ? &gps : &unix, sizeof gps);
+                std::memcpy(to, &ns[slot.extra - kGpsTimeNs], sizeof ns[0]);
             } else {
                 fill(slot, s, to);
             }
@@ -469,9 +493,9 @@ Outcome run(Job& job, std::size_t count, Read read)
             Instant n;
             why = notations::Refusal{};
             std::string_view input;
-            std::int64_t gps = 0, unix = 0;
+            std::int64_t ns[3] = {};
             bool read_ = read(i, n, why, input);
-            if (read_ && job.nanoseconds && !nanosecondsOf(n, gps, unix)) {
+            if (read_ && job.nanoseconds && !nanosecondsOf(job, n, ns)) {
                 read_ = false;
                 beyondNanoseconds = true;
             }
@@ -479,9 +503,9 @@ Outcome run(Job& job, std::size_t count, Read read)
                 if constexpr (std::is_same_v<Instant, timelib::ExactInstant>) {
                     timelib::ExactNotations exact;
                     timelib::exactNotations(n, exact);
-                    writer.write(i, exact, input, gps, unix);
+                    writer.write(i, exact, input, ns);
                 } else {
-                    writer.write(i, n, input, gps, unix);
+                    writer.write(i, n, input, ns);
                 }
             } else if (job.coerce) {
                 writer.writeInvalid(i, input);
@@ -533,6 +557,14 @@ notations::ReadOptions readOptions(const std::string& name, const std::optional<
     return options;
 }
 
+// The epoch of a job in the options of its readers, for met: (none: met: is refused).
+void withEpoch(notations::ReadOptions& options, const Job& job, bool epoch)
+{
+    options.epoch = epoch;
+    options.epochGpsMs = job.epochMs.gpsWeek * 604800000 + job.epochMs.gpsMs;
+    options.epochGps = timelib::gpsAttoseconds(job.epochExact);
+}
+
 bool clockNow(timelib::Notations& n, notations::Refusal& why)
 {
     timespec now{};
@@ -549,7 +581,8 @@ bool clockNowExact(int precision, timelib::ExactInstant& n, notations::Refusal& 
 
 // The sources read at a precision (0 to 9): the readers' exact halves, and int64 nanoseconds.
 Outcome convertExact(Job& job, std::size_t count, const std::string& source, const std::string& notation,
-                     const std::vector<Column>& c, const std::optional<std::string>& near, bool carry, int precision)
+                     const std::vector<Column>& c, const std::optional<std::string>& near, bool carry, int precision,
+                     bool epoch)
 {
     using timelib::ExactInstant;
     using notations::Refusal;
@@ -569,6 +602,7 @@ Outcome convertExact(Job& job, std::size_t count, const std::string& source, con
         const std::size_t blank = notation.find(' ');
         const std::string name = notation.substr(0, blank), pattern = notation.substr(blank + 1);
         notations::ReadOptions options = readOptions(name, near, carry);
+        withEpoch(options, job, epoch);
         options.prefixes = false;
         options.precision = precision;
         char text[32 * 8];
@@ -578,6 +612,7 @@ Outcome convertExact(Job& job, std::size_t count, const std::string& source, con
         });
     }
     notations::ReadOptions options = readOptions(notation, near, carry);
+    withEpoch(options, job, epoch);
     options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
     options.precision = precision;
     Text t;
@@ -586,6 +621,33 @@ Outcome convertExact(Job& job, std::size_t count, const std::string& source, con
         if (input == "now") return clockNowExact(precision, n, why);
         return notations::readInputExact(options, input.data(), input.data() + input.size(), n, why);
     });
+}
+
+// The epoch= instant, read once as an input in any notation (or now) at the precision, into job.
+void readEpoch(const std::string& text, const std::optional<std::string>& near, bool carry, int precision, Job& job)
+{
+    notations::ReadOptions options = readOptions("any", near, carry);
+    options.precision = precision >= 0 ? precision : 0;
+    std::string_view t(text);
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+        t.remove_suffix(1);
+    notations::Refusal why;
+    bool read;
+    if (t.size() > kMaxText) {
+        throw py::value_error("epoch: " + std::string(notations::kTooLongReason));
+    } else if (t == "now") {
+        read = precision >= 0 ? clockNowExact(precision, job.epochExact, why) : clockNow(job.epochMs, why);
+    } else if (precision >= 0) {
+        read = notations::readInputExact(options, t.data(), t.data() + t.size(), job.epochExact, why);
+    } else {
+        read = notations::readInput(options, t.data(), t.data() + t.size(), job.epochMs, why);
+    }
+    if (!read) {
+        char reason[160];
+        throw py::value_error("epoch \"" + std::string(t) + "\": " + notations::describe(why, reason, sizeof reason));
+    }
 }
 
 // convert(source, notation, args, out, layout, valid_offset, coerce)
@@ -597,6 +659,7 @@ Outcome convertExact(Job& job, std::size_t count, const std::string& source, con
 //   layout    (field index, byte offset, characters) of each field of a record
 //   near      the --near date (YYYY-MM-DD or now) for weeks read modulo their broadcast width
 //   carry     --carry: fields of a date or time of day beyond their range carry over
+//   epoch     --epoch: the instant elapsed and met: count from, any notation as text, or none
 //   precision --precision: -1 to the millisecond; 0 to 9 every input read exactly, rounded once to
 //             10^-precision s, the text fields written with that many decimals. The sources
 //             "gps_ns" and "unix_ns" (one int64 column of nanoseconds) need it.
@@ -604,7 +667,8 @@ Outcome convertExact(Job& job, std::size_t count, const std::string& source, con
 // Returns (first refused element or -1, its reason, the characters each text field needed).
 py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
-                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry, int precision)
+                  long validOffset, bool coerce, const std::optional<std::string>& near, bool carry, int precision,
+                  const std::optional<std::string>& epoch)
 {
     Job job;
     const py::buffer_info o = out.request(true);
@@ -612,9 +676,10 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     job.itemsize = static_cast<std::size_t>(o.itemsize);
     const std::size_t count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
     for (const auto& [field, offset, width] : layout) {
-        if (field > kUnixNs) throw py::value_error("internal: no such field");
-        const bool extra = field >= notations::kFieldCount;
+        if (field > kElapsedNs) throw py::value_error("internal: no such field");
+        const bool extra = field >= notations::kAllFieldCount;
         job.nanoseconds = job.nanoseconds || extra;
+        job.elapsedNanoseconds = job.elapsedNanoseconds || field == kElapsedNs;
         job.slots.push_back({extra ? FieldId::gpsTime : static_cast<FieldId>(field), extra ? field : 0, offset, width,
                              extra ? FieldKind::integer : notations::kFields[field].kind});
     }
@@ -624,6 +689,11 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     std::vector<Column> c;
     for (const py::buffer& a : args)
         c.push_back(columnOf(a));
+    for (const Slot& slot : job.slots) {
+        if (!epoch && (slot.extra == kElapsedNs || (slot.extra == 0 && slot.field == FieldId::elapsed)))
+            throw py::value_error("elapsed needs epoch=, the instant it counts from");
+    }
+    if (epoch) readEpoch(*epoch, near, carry, precision, job);
 
     Outcome outcome;
     auto need = [&](std::size_t n) {
@@ -639,7 +709,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
         } else {
             need(source == "now" ? 0 : 1);
         }
-        outcome = convertExact(job, count, source, notation, c, near, carry, precision);
+        outcome = convertExact(job, count, source, notation, c, near, carry, precision, epoch.has_value());
     } else if (source == "gps_ns" || source == "unix_ns") {
         throw py::value_error("internal: counts of nanoseconds need a precision");
     } else if (source == "gps" && !near) {
@@ -660,6 +730,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
             columns += k == 'i' || k == 'f';
         need(columns);
         notations::ReadOptions options = readOptions(name, near, carry);
+        withEpoch(options, job, epoch.has_value());
         options.prefixes = false;
         char text[32 * 8];
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
@@ -674,6 +745,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     } else if (source == "text") {
         need(1);
         notations::ReadOptions options = readOptions(notation, near, carry);
+        withEpoch(options, job, epoch.has_value());
         options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
         Text t;
         outcome = run(job, count, [&](std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view& input) {
@@ -693,7 +765,7 @@ py::list fieldTable()
     timelib::notationsFromGps(2450, 286218.0, typical);
     notations::FieldFormatter formatter;
     py::list fields;
-    for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < notations::kAllFieldCount; ++i) {
         const notations::FieldInfo& f = notations::kFields[i];
         const char* kind = f.kind == FieldKind::integer ? "int"
                            : f.kind == FieldKind::fixed ? "fixed"
@@ -717,14 +789,7 @@ py::tuple fieldList(const std::string& text)
 {
     notations::FieldList list;
     std::string_view bad;
-    notations::FieldListFault fault = notations::parseFieldList(text, list, bad);
-    // The fields written only when named (elapsed, tt, tt_jd) are the command line's alone so far.
-    for (std::size_t i = 0; i < list.count && fault == notations::FieldListFault::none; ++i) {
-        if (static_cast<std::size_t>(list.ids[i]) >= notations::kFieldCount) {
-            fault = notations::FieldListFault::unknown;
-            bad = text == "all" ? std::string_view(text) : std::string_view(notations::kFields[static_cast<std::size_t>(list.ids[i])].name);
-        }
-    }
+    const notations::FieldListFault fault = notations::parseFieldList(text, list, bad);
     py::list ids;
     for (std::size_t i = 0; i < list.count && fault == notations::FieldListFault::none; ++i)
         ids.append(static_cast<int>(list.ids[i]));
@@ -748,6 +813,7 @@ PYBIND11_MODULE(_timeconv, m)
     m.def("fields", &fieldTable, "The output fields: (name, kind, description, text width) in order.");
     m.attr("notation_names") = notations::kInputNotationNames;
     m.attr("max_input_length") = notations::kMaxInputLength;
+    m.attr("default_field_count") = notations::kFieldCount; // the fields written when none are named
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
     m.def(

@@ -33,6 +33,7 @@ import numpy as np
 from . import _timeconv
 
 __all__ = [
+    "CHOSEN_FIELDS",
     "FIELDS",
     "NANOSECOND_FIELDS",
     "NOTATIONS",
@@ -44,6 +45,7 @@ __all__ = [
     "from_gps_ns",
     "from_gps_time",
     "from_jd",
+    "from_met",
     "from_mjd",
     "from_tai",
     "from_unix",
@@ -59,15 +61,19 @@ __version__ = _timeconv.__version__
 _TABLE = _timeconv.fields()  # (name, kind, description, text width) in the command line's order
 _INPUT = _TABLE[0][0]  # "input": the text as parse() was given it
 
-#: The names of every output field, in the command line's order ("input" only from parse()).
-FIELDS = tuple(name for name, _, _, _ in _TABLE)
-#: Fields of the Python package alone, given only when fields= names them: GPS time since
-#: 1980-01-06 0h UTC and POSIX time (an inserted second counting as the second after it, as the unix
-#: field does), int64 counts of nanoseconds.
-NANOSECOND_FIELDS = ("gps_time_ns", "unix_ns")
+#: The names of the output fields given by default, in the command line's order ("input" only from
+#: parse()).
+FIELDS = tuple(name for name, _, _, _ in _TABLE[:_timeconv.default_field_count])
+#: Fields given only when fields= names them (as the command line's --fields): elapsed (SI seconds
+#: since epoch=, float64), tt and tt_jd (Terrestrial Time, TAI + 32.184 s, and its Julian date), then
+#: the int64 counts of nanoseconds: GPS time since 1980-01-06 0h UTC, POSIX time (an inserted
+#: second counting as the second after it, as the unix field does) and elapsed.
+NANOSECOND_FIELDS = ("gps_time_ns", "unix_ns", "elapsed_ns")
 _EXTRA = [(name, "int", description, 0) for name, description in zip(NANOSECOND_FIELDS, (
-    "GPS time since 1980-01-06 0h UTC in int64 nanoseconds (only when fields= names it)",
-    "POSIX time in int64 nanoseconds, as unix (only when fields= names it)"))]
+    "GPS time since 1980-01-06 0h UTC in int64 nanoseconds",
+    "POSIX time in int64 nanoseconds, as unix",
+    "elapsed in int64 nanoseconds"))]
+CHOSEN_FIELDS = tuple(name for name, _, _, _ in _TABLE[_timeconv.default_field_count:]) + NANOSECOND_FIELDS
 _INDEX = {name: i for i, (name, _, _, _) in enumerate(_TABLE + _EXTRA)}
 _KIND = {name: kind for name, kind, _, _ in _TABLE + _EXTRA}
 #: The notation names parse() reads, as the command line's --from values.
@@ -83,9 +89,11 @@ class LeapTableWarning(UserWarning):
 
 def _field_help():
     kinds = {"int": "int64", "fixed": "float64", "real": "float64", "text": "str"}
-    width = max(len(name) for name in FIELDS + NANOSECOND_FIELDS)
+    width = max(len(name) for name in FIELDS + CHOSEN_FIELDS)
     lines = []
     for name, kind, description, _ in _TABLE + _EXTRA:
+        if name == CHOSEN_FIELDS[0]:
+            lines.append("  and only when fields= names them:")
         lines.append(f"    {name:<{width}}  {kinds[kind]:<7}  {description}".rstrip())
     return "\n".join(lines)
 
@@ -106,7 +114,10 @@ precision: None (the default): to the millisecond, as the command line without -
     int from 0 to 9, its --precision P: every input read exactly from its digits (a float from the
     shortest decimal that gives it back, repr(value)) and rounded once to 10^-P s on its own scale,
     the text fields with P decimals; float fields hold the double nearest to the exact value's
-    text. gps_time_ns and unix_ns are exact at any precision.
+    text. gps_time_ns, unix_ns and elapsed_ns are exact at any precision.
+epoch: None (the default), or the instant, as text in any notation the command line reads (or
+    "now"), that the field elapsed and the notation met:SECONDS count SI seconds from, every
+    inserted second counted: the command line's --epoch. elapsed needs it.
 """
 
 
@@ -118,9 +129,12 @@ def _doc(text):
     return set_doc
 
 
-def _selection(fields, function, with_input):
+def _selection(fields, function, with_input, epoch=None):
     if fields is None:
         return [name for name in FIELDS if with_input or name != _INPUT]
+    if isinstance(fields, str) and fields == "all":  # every field, elapsed with an epoch only
+        names = [name for name, _, _, _ in _TABLE if epoch is not None or name != "elapsed"]
+        return [name for name in names if with_input or name != _INPUT]
     if isinstance(fields, str):
         text = fields
     else:
@@ -140,12 +154,12 @@ def _selection(fields, function, with_input):
     rest = [name for name in given if name not in NANOSECOND_FIELDS]
     fault, bad, ids = _timeconv.field_list(",".join(rest)) if rest else ("", "", [])
     if fault == "unknown":
-        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS + NANOSECOND_FIELDS)}")
+        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS + CHOSEN_FIELDS)}")
     if fault == "repeated":
         raise ValueError(f"{function}: field {bad!r} comes twice")
     if fault == "empty":
         raise ValueError(f"{function}: fields: a name is missing")
-    chosen = iter(FIELDS[i] for i in ids)
+    chosen = iter(_TABLE[i][0] for i in ids)
     names = [name if name in NANOSECOND_FIELDS else next(chosen) for name in given]
     if not with_input and _INPUT in names:
         raise ValueError(f"{function}: only parse() gives the field {_INPUT!r}")
@@ -257,10 +271,12 @@ def _near(near, function):
 
 
 def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
-             carry=False, precision=None):
+             carry=False, precision=None, epoch=None):
     precision = _precision(precision, function)
     coerce = _coerce_flag(errors, function)
-    selected = _selection(fields, function, source == "text")
+    if epoch is not None and not isinstance(epoch, str):
+        raise TypeError(f"{function}: epoch must be text in a notation, or None, not {type(epoch).__name__}")
+    selected = _selection(fields, function, source == "text", epoch)
     near = _near(near, function)
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE + _EXTRA}
@@ -275,7 +291,7 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
         valid = dtype.fields["valid"][1] if coerce else -1
         try:
             bad, reason, needed = _timeconv.convert(source, notation, arrays, out, layout, valid, coerce, near,
-                                                     bool(carry), precision)
+                                                     bool(carry), precision, epoch)
         except ValueError as e:
             raise ValueError(f"{function}: {e}") from None
         if bad >= 0:
@@ -287,7 +303,8 @@ def _convert(function, source, notation, arrays, shape, fields, errors, input_wi
         widths.update(wider)
 
 
-def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False, precision=None):
+def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False, precision=None,
+             epoch=None):
     """Numbers written as the command line reads the notation (pattern: "i" an integer argument, "f"
     a real one, other characters as they are), and read by its reader."""
     kinds = [k for k in pattern if k in "if"]
@@ -302,7 +319,7 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     else:
         source, notation = "numbers", f"{notation} {pattern}"
     return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
-                    carry=carry, precision=precision)
+                    carry=carry, precision=precision, epoch=epoch)
 
 
 _CARRY_DOC = """
@@ -317,72 +334,72 @@ near: a date (YYYY-MM-DD, "now", a datetime.date or numpy.datetime64), as the co
 """
 
 
-@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None)
+@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None)
 
 GPS week and seconds of week (the seconds may lie outside the week), as the command line's
 "gps-week" notation WEEK/SECONDS: week integers within 32 bits, seconds real numbers.
 """ + _NEAR_DOC)
-def from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None):
+def from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None):
     return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
-                    precision=precision)
+                    precision=precision, epoch=epoch)
 
 
-@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None)
+@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None)
 
 Galileo week and seconds of week, as the command line's "gal" notation (gal:WEEK/SECONDS).
 """ + _NEAR_DOC)
-def from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None):
+def from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None):
     return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
-                    precision=precision)
+                    precision=precision, epoch=epoch)
 
 
-@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None)
+@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None)
 
 BeiDou week and seconds of week (BDT, GPS - 14 s), as the command line's "bds" notation.
 """ + _NEAR_DOC)
-def from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None):
+def from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None):
     return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
-                    precision=precision)
+                    precision=precision, epoch=epoch)
 
 
-@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None)
+@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None)
 
 A UTC calendar date and time of day, read as the command line reads YEAR/MONTH/DAY HOUR:MINUTE:SECOND
 (the "utc" notation), with its checks: integers within 32 bits, real seconds, second 60 the
 inserted second where a leap second was inserted.
 """ + _CARRY_DOC)
 def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise",
-         precision=None):
+         precision=None, epoch=None):
     return _numeric("from_utc", "utc", "i/i/i i:i:f", (year, month, day, hour, minute, second),
                     ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
-                    precision=precision)
+                    precision=precision, epoch=epoch)
 
 
-@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None)
+@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None)
 
 A TAI calendar date and time of day, as the command line's "tai" notation.
 """ + _CARRY_DOC)
 def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise",
-         precision=None):
+         precision=None, epoch=None):
     return _numeric("from_tai", "tai", "i/i/i i:i:f", (year, month, day, hour, minute, second),
                     ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
-                    precision=precision)
+                    precision=precision, epoch=epoch)
 
 
-@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None)
+@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None)
 
 A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation
 YEAR:DAY:HOUR:MINUTE:SECONDS.
 """ + _CARRY_DOC)
 def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise",
-         precision=None):
+         precision=None, epoch=None):
     return _numeric("from_doy", "doy", "i:i:i:i:f", (year, day_of_year, hour, minute, second),
                     ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry,
-                    precision=precision)
+                    precision=precision, epoch=epoch)
 
 
 def _decimal_doc(name, what):
-    return f"""{name}(value, *, fields=None, errors="raise", precision=None)
+    return f"""{name}(value, *, fields=None, errors="raise", precision=None, epoch=None)
 
 {what}. Each double is read as the command line reads the shortest decimal that gives it back
 (repr(value)): exactly from its digits, rounded once to the millisecond, ties to even.
@@ -390,35 +407,49 @@ def _decimal_doc(name, what):
 
 
 @_doc(_decimal_doc("from_unix", 'POSIX time in seconds, as the command line\'s "unix" notation (unix:SECONDS)'))
-def from_unix(value, *, fields=None, errors="raise", precision=None):
-    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors, precision=precision)
+def from_unix(value, *, fields=None, errors="raise", precision=None, epoch=None):
+    return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors, precision=precision, epoch=epoch)
 
 
 @_doc(_decimal_doc("from_gps_time", 'Continuous GPS seconds since 1980-01-06 0h UTC, as the "gps" notation (gps:SECONDS)'))
-def from_gps_time(value, *, fields=None, errors="raise", precision=None):
-    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors, precision=precision)
+def from_gps_time(value, *, fields=None, errors="raise", precision=None, epoch=None):
+    return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors, precision=precision, epoch=epoch)
 
 
 @_doc(_decimal_doc("from_jd", 'The Julian date of the UTC instant, as the "jd" notation (jd:NUMBER)'))
-def from_jd(value, *, fields=None, errors="raise", precision=None):
-    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors, precision=precision)
+def from_jd(value, *, fields=None, errors="raise", precision=None, epoch=None):
+    return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors, precision=precision, epoch=epoch)
 
 
 @_doc(_decimal_doc("from_mjd", 'The modified Julian date of the UTC instant, as the "mjd" notation (mjd:NUMBER)'))
-def from_mjd(value, *, fields=None, errors="raise", precision=None):
-    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors, precision=precision)
+def from_mjd(value, *, fields=None, errors="raise", precision=None, epoch=None):
+    return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors, precision=precision, epoch=epoch)
 
 
-@_doc("""now(*, fields=None, precision=None)
+@_doc("""from_met(epoch, seconds, *, fields=None, errors="raise", precision=None)
+
+Mission elapsed time: the instant seconds (SI seconds, every inserted second counted; negative
+before) after epoch, text in any notation the command line reads (or "now"), as its met:SECONDS
+with --epoch. Each double is read as the shortest decimal that gives it back (repr(value)); for
+the nanosecond give parse(["met:..."], epoch=...) text.
+""")
+def from_met(epoch, seconds, *, fields=None, errors="raise", precision=None):
+    if not isinstance(epoch, str):
+        raise TypeError(f"from_met: epoch must be text in a notation, not {type(epoch).__name__}")
+    return _numeric("from_met", "met", "f", (seconds,), ("seconds",), fields, errors, precision=precision,
+                    epoch=epoch)
+
+
+@_doc("""now(*, fields=None, precision=None, epoch=None)
 
 The current time of the system clock, rounded to the millisecond (to 10^-precision s with
 precision): a 0-d array.
 """)
-def now(*, fields=None, precision=None):
-    return _convert("now", "now", "", [], (), fields, "raise", precision=precision)
+def now(*, fields=None, precision=None, epoch=None):
+    return _convert("now", "now", "", [], (), fields, "raise", precision=precision, epoch=epoch)
 
 
-@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None)
+@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None, epoch=None)
 
 Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
 same strict rules and refused with the same reasons; None tells each text's notation by its form
@@ -426,7 +457,7 @@ and prefix (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), as the command line do
 Blanks and tabs around each text are dropped and "now" is the current time, as on the command
 line. str or bytes, of any shape.
 """ + _NEAR_DOC + _CARRY_DOC)
-def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None):
+def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None, epoch=None):
     if notation is None:
         notation = "any"
     elif not isinstance(notation, str):
@@ -445,10 +476,10 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
         return " " + _quoted(text.strip(" \t"))
 
     return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry,
-                    precision)
+                    precision, epoch)
 
 
-def _nanoseconds(function, source, value, fields, errors, precision):
+def _nanoseconds(function, source, value, fields, errors, precision, epoch):
     a = np.asarray(value)
     if a.dtype.kind == "M" or a.dtype.kind not in "iu" and not (a.dtype.kind == "O" and all(
             isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in a.flat)):
@@ -464,25 +495,25 @@ def _nanoseconds(function, source, value, fields, errors, precision):
         return f" ({int(flat[i])} ns)"
 
     return _convert(function, source, "", [flat], shape, fields, errors, describe=describe,
-                    precision=9 if precision is None else precision)
+                    precision=9 if precision is None else precision, epoch=epoch)
 
 
-@_doc("""from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None)
+@_doc("""from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None)
 
 GPS time since 1980-01-06 0h UTC in int64 nanoseconds (as the gps_time_ns field gives it), read
 exactly; its text fields have 9 decimals unless precision says otherwise.
 """)
-def from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None):
-    return _nanoseconds("from_gps_ns", "gps_ns", nanoseconds, fields, errors, precision)
+def from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None):
+    return _nanoseconds("from_gps_ns", "gps_ns", nanoseconds, fields, errors, precision, epoch)
 
 
-@_doc("""from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None)
+@_doc("""from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None)
 
 POSIX time in int64 nanoseconds (as the unix_ns field gives it; a POSIX count never names an
 inserted second), read exactly; its text fields have 9 decimals unless precision says otherwise.
 """)
-def from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None):
-    return _nanoseconds("from_unix_ns", "unix_ns", nanoseconds, fields, errors, precision)
+def from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None):
+    return _nanoseconds("from_unix_ns", "unix_ns", nanoseconds, fields, errors, precision, epoch)
 
 
 def _quoted(text):

@@ -10,6 +10,7 @@ __version__: str
 FIELDS: tuple[str, ...]
 NOTATIONS: tuple[str, ...]
 NANOSECOND_FIELDS: tuple[str, ...]
+CHOSEN_FIELDS: tuple[str, ...]
 
 class LeapTableWarning(UserWarning): ...
 
@@ -28,6 +29,7 @@ def from_gps(
     fields: _Fields = ...,
     errors: _Errors = ...,
     precision: _Precision = ...,
+    epoch: Optional[str] = ...,
 ) -> np.ndarray: ...
 
 from_gal = from_gps
@@ -45,6 +47,7 @@ def from_utc(
     fields: _Fields = ...,
     errors: _Errors = ...,
     precision: _Precision = ...,
+    epoch: Optional[str] = ...,
 ) -> np.ndarray: ...
 
 from_tai = from_utc
@@ -60,9 +63,11 @@ def from_doy(
     fields: _Fields = ...,
     errors: _Errors = ...,
     precision: _Precision = ...,
+    epoch: Optional[str] = ...,
 ) -> np.ndarray: ...
 def from_unix(
-    value: _Reals, *, fields: _Fields = ..., errors: _Errors = ..., precision: _Precision = ...
+    value: _Reals, *, fields: _Fields = ..., errors: _Errors = ..., precision: _Precision = ...,
+    epoch: Optional[str] = ...
 ) -> np.ndarray: ...
 
 from_gps_time = from_unix
@@ -70,12 +75,21 @@ from_jd = from_unix
 from_mjd = from_unix
 
 def from_gps_ns(
-    nanoseconds: _Ints, *, fields: _Fields = ..., errors: _Errors = ..., precision: _Precision = ...
+    nanoseconds: _Ints,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
 ) -> np.ndarray: ...
 
 from_unix_ns = from_gps_ns
 
-def now(*, fields: _Fields = ..., precision: _Precision = ...) -> np.ndarray: ...
+def from_met(
+    epoch: str, seconds: _Reals, *, fields: _Fields = ..., errors: _Errors = ..., precision: _Precision = ...
+) -> np.ndarray: ...
+
+def now(*, fields: _Fields = ..., precision: _Precision = ..., epoch: Optional[str] = ...) -> np.ndarray: ...
 def parse(
     strings: npt.ArrayLike,
     notation: Optional[str] = ...,
@@ -85,6 +99,7 @@ def parse(
     fields: _Fields = ...,
     errors: _Errors = ...,
     precision: _Precision = ...,
+    epoch: Optional[str] = ...,
 ) -> np.ndarray: ...
 def use_leap_table(path: Union[str, bytes, PathLike[str], PathLike[bytes], None] = ...) -> str: ...
 def leap_table() -> str: ...
