@@ -3,7 +3,7 @@
 // module, which is the command line's own code; nothing here knows a notation.
 //
 // For embedding and tests: window.timeconv.ready (a promise), timeconv.convert(text[, notation[,
-// {carry, near, precision}]]) giving an object of the fields by name (their text as the command line's CSV
+// {carry, near, precision, epoch}]]) giving an object of the fields by name (their text as the command line's CSV
 // shows it) or {error: reason}, timeconv.fields ({name, description} in order), timeconv.notations (the names
 // that may be chosen, as --from takes them) and timeconv.leapTable.
 (function () {
@@ -21,13 +21,15 @@
   // {ok: false, reason, candidates (the notations that would read it, when it is ambiguous)}.
   // options: carry (fields of a date beyond their range carry over, as --carry), near (a date
   // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near) and precision (0 to 9: read
-  // exactly and write that many decimals, as --precision; absent: to the millisecond).
+  // exactly and write that many decimals, as --precision; absent: to the millisecond) and epoch
+  // (an instant in any notation, or 'now', that elapsed and met: count from, as --epoch).
   function run(text, notation, options = {}) {
     const index = notation ? notationNames.indexOf(notation) + 1 : 0;
     if (index < 0) return { ok: false, reason: 'is not a notation: ' + notation, candidates: [] };
     const precision = /^[0-9]$/.test(String(options.precision ?? '')) ? Number(options.precision) : -1;
-    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number', 'number', 'string', 'number'],
-                             [text, index, Date.now(), options.carry ? 1 : 0, options.near || '', precision]);
+    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number', 'number', 'string', 'number', 'string'],
+                             [text, index, Date.now(), options.carry ? 1 : 0, options.near || '', precision,
+                              options.epoch || '']);
     const head = out.indexOf('\n');
     const status = (head < 0 ? out : out.slice(0, head)).split('\t');
     if (status[0] === 'ok') return { ok: true, read: status[1], how: status[2], values: out.slice(head + 1).split('\n') };
@@ -179,17 +181,19 @@
   }
 
   function chosenOptions() {
-    return { carry: $('carry').checked, near: $('near').value, precision: $('precision').value };
+    return { carry: $('carry').checked, near: $('near').value, precision: $('precision').value, epoch: $('epoch').value };
   }
 
   // The fragment holds the input, then what was chosen: #2450/286218, #1482132618&from=gps,
-  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry, #gps:1187008882.443000000&precision=9.
+  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry, #gps:1187008882.443000000&precision=9,
+  // #met:1&epoch=2016-12-31T23:59:59Z.
   function fragment() {
     let f = encodeURIComponent(input.value).replace(/%2F/g, '/').replace(/%3A/g, ':').replace(/%40/g, '@');
     if (chooser.value) f += '&from=' + chooser.value;
     if ($('near').value) f += '&near=' + $('near').value;
     if ($('carry').checked) f += '&carry';
     if ($('precision').value) f += '&precision=' + $('precision').value;
+    if ($('epoch').value) f += '&epoch=' + encodeURIComponent($('epoch').value).replace(/%2F/g, '/').replace(/%3A/g, ':');
     return '#' + f;
   }
 
@@ -203,7 +207,10 @@
     $('near').value = /^\d{4}-\d\d-\d\d$/.test(chosen.get('near') || '') ? chosen.get('near') : '';
     $('carry').checked = chosen.has('carry');
     $('precision').value = /^[0-9]$/.test(chosen.get('precision') || '') ? chosen.get('precision') : '';
-    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked || $('precision').value !== '';
+    let epoch = chosen.get('epoch') || '';
+    try { epoch = decodeURIComponent(epoch); } catch (e) { /* as written */ }
+    $('epoch').value = chosen.has('epoch') ? epoch : '';
+    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked || $('precision').value !== '' || $('epoch').value !== '';
   }
 
   function update() {
@@ -239,6 +246,7 @@
     $('carry').addEventListener('change', update);
     $('near').addEventListener('input', update);
     $('precision').addEventListener('change', update);
+    $('epoch').addEventListener('input', update);
     $('now').addEventListener('click', () => { input.value = 'now'; chooser.value = ''; update(); input.focus(); });
     window.addEventListener('hashchange', () => { fromFragment(); show(); });
     update();

@@ -107,6 +107,18 @@ void bareReaders(Text& t, std::string_view input, const std::string_view* names,
     }
 }
 
+// One input, or "now" (the clock at nowWhole s and nowNs ns), read as options say: to the millisecond
+// into n, or with exact at options.precision into instant.
+bool readOne(const notations::ReadOptions& options, std::string_view input, std::int64_t nowWhole, long nowNs,
+             bool exact, timelib::Notations& n, timelib::ExactInstant& instant, notations::Refusal& why)
+{
+    if (input == "now")
+        return exact ? timelib::exactFromClock(nowWhole, nowNs, options.precision, instant)
+                     : timelib::notationsFromUnix(nowWhole, nowNs, n);
+    if (exact) return notations::readInputExact(options, input.data(), input.data() + input.size(), instant, why);
+    return notations::readInput(options, input.data(), input.data() + input.size(), n, why);
+}
+
 } // namespace
 
 extern "C" {
@@ -115,8 +127,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tc_fields()
 {
     Text t;
-    for (std::size_t i = 0; i < notations::kFieldCount; ++i) // the fields written by default
-        t << notations::kFields[i].name << "\t" << notations::kFields[i].description << "\n";
+    for (const notations::FieldInfo& f : notations::kFields)
+        t << f.name << "\t" << f.description << "\n";
     return t.str();
 }
 
@@ -136,12 +148,13 @@ EMSCRIPTEN_KEEPALIVE const char* tc_notations()
 // carry lets date fields run out of range (--carry); near, when not empty, is the date YYYY-MM-DD, or
 // "now", near which weeks read modulo their broadcast width resolve (--near).
 // precision, from 0 to 9, reads the input exactly and writes the fields with that many decimals
-// (--precision); -1: to the millisecond.
+// (--precision); -1: to the millisecond. epoch, when not empty, is the instant (any notation, or
+// "now") that elapsed and met: count from (--epoch); without it elapsed is empty.
 // Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
 // "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
 // (comma-separated) the notations that would read the input when its form alone does not tell.
 EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs, int carry, const char* near,
-                                            int precision)
+                                            int precision, const char* epoch)
 {
     useBuiltInTable();
     std::string_view names[16];
@@ -162,21 +175,29 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     }
     const bool exact = precision >= 0 && precision <= timelib::kMaxPrecision;
     options.precision = exact ? precision : 0;
-    timelib::Notations n;
-    timelib::ExactInstant instant;
+    timelib::Notations n, epochMs{};
+    timelib::ExactInstant instant, epochExact{};
     notations::Refusal why;
-    bool ok;
     const long nowNs = static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6);
-    if (input.size() > notations::kMaxInputLength) {
-        return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
-    } else if (input == "now") {
-        ok = exact ? timelib::exactFromClock(nowWhole, nowNs, precision, instant)
-                   : timelib::notationsFromUnix(nowWhole, nowNs, n);
-    } else if (exact) {
-        ok = notations::readInputExact(options, input.data(), input.data() + input.size(), instant, why);
-    } else {
-        ok = notations::readInput(options, input.data(), input.data() + input.size(), n, why);
+    const std::string_view from = trimmed(epoch);
+    if (!from.empty()) {
+        notations::ReadOptions e = options;
+        e.from = notations::InputNotation::any;
+        e.prefixes = true;
+        char reason[128];
+        if (from.size() > notations::kMaxInputLength || !readOne(e, from, nowWhole, nowNs, exact, epochMs, epochExact, why))
+            return (Text() << "error\tcannot count from the epoch " << from << ", which "
+                           << (from.size() > notations::kMaxInputLength ? notations::kTooLongReason
+                                                                        : notations::describe(why, reason, sizeof reason))
+                           << "\t\n")
+                .str();
+        options.epoch = true;
+        options.epochGpsMs = epochMs.gpsWeek * 604800000 + epochMs.gpsMs;
+        options.epochGps = timelib::gpsAttoseconds(epochExact);
+        why = notations::Refusal{};
     }
+    if (input.size() > notations::kMaxInputLength) return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
+    const bool ok = readOne(options, input, nowWhole, nowNs, exact, n, instant, why);
     Text t;
     if (!ok) {
         char reason[128];
@@ -199,11 +220,17 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
     }
     t << "\n";
     notations::FieldFormatter formatter;
+    formatter.setEpoch(epochMs);
+    formatter.setEpoch(epochExact);
     char field[notations::kMaxInputLength + notations::kMaxFieldText];
     timelib::ExactNotations fields;
     if (exact) timelib::exactNotations(instant, fields);
-    for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < notations::kAllFieldCount; ++i) {
         const auto id = static_cast<notations::FieldId>(i);
+        if (id == notations::FieldId::elapsed && from.empty()) { // nothing to count from
+            t << "\n";
+            continue;
+        }
         char* end = !exact ? formatter.format(field, id, input, n)
                     : id == notations::FieldId::input ? formatter.format(field, id, input, n)
                                                       : formatter.formatExact(field, id, fields);
