@@ -33,17 +33,9 @@ fi
 "$SOFT/bin/weekconv" --version | grep -qx 'extended precision: software' ||
   { echo "arithmetic.sh: $SOFT does not use the software extended precision" >&2; exit 2; }
 
-if command -v taskset >/dev/null; then
-  CPU=${CPU:-$(($(nproc) - 1))}
-  PIN=(taskset -c "$CPU")
-else
-  CPU=none
-  PIN=()
-fi
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/timeconv-arithmetic.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+. "$ROOT/bench/bench_common.sh"
+bench_scratch arithmetic
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "== erfa_compare: x87 and software, shipped table, core $CPU, median of $RUNS runs each"
 # rows FILE: "conversion timelib_ns erfa_ns" of the first (shipped table) section.
@@ -66,7 +58,6 @@ echo
 echo "== batch runs: $COUNT instants, core $CPU, median of $RUNS alternating runs each"
 cc -O2 -o "$WORK/batch_input" "$ROOT/bench/batch_input.c"
 "$WORK/batch_input" "$WORK" "$COUNT" 1980
-now() { if [ -n "${EPOCHREALTIME:-}" ]; then echo "$EPOCHREALTIME"; else date +%s.%N; fi; }
 seconds() { # seconds IN OUT COMMAND...
   local in=$1 out=$2 start end
   shift 2

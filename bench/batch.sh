@@ -50,21 +50,13 @@ for program in "${PROGRAMS[@]}"; do
   esac
 done
 
-if command -v taskset >/dev/null; then
-  CPU=${CPU:-$(($(nproc) - 1))}
-  PIN=(taskset -c "$CPU")
-else
-  CPU=none
-  PIN=()
-fi
+. "$ROOT/bench/bench_common.sh"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/timeconv-batch.XXXXXX")
-trap 'rm -rf "$WORK"' EXIT
+bench_scratch batch
 cc -O2 -o "$WORK/batch_floor" "$ROOT/bench/batch_floor.c"
 cc -O2 -o "$WORK/batch_input" "$ROOT/bench/batch_input.c"
 "$WORK/batch_input" "$WORK" "$COUNT" "$SEED"
 
-now() { if [ -n "${EPOCHREALTIME:-}" ]; then echo "$EPOCHREALTIME"; else date +%s.%N; fi; }
 
 # seconds IN COMMAND...: wall time of one run of COMMAND from IN to $WORK/out, in seconds.
 seconds() {
@@ -77,8 +69,6 @@ seconds() {
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
-median() { tr ' ' '\n' | sed '/^$/d' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 per_line() { awk -v s="$1" -v n="$COUNT" 'BEGIN { printf "%.0f", s * 1e9 / n }'; }
 
 # columns23 FILE: the gps_week and gps_seconds columns of a csv output, without its header.

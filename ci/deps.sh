@@ -9,6 +9,8 @@
 #                          test); when run as root also lintian, and emscripten, chromium and
 #                          nodejs for the web page and its browser test (without them those tests
 #                          are skipped);
+#   bash ci/deps.sh --bench  also python3-pandas and python3-astropy, which bench/table.sh
+#                          compares with (no test needs them);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
 #                          (libFuzzer), valgrind; for the aarch64 cross build of .ci/run
 #                          g++-aarch64-linux-gnu and qemu-user; and for its Windows job
@@ -18,11 +20,13 @@
 set -euo pipefail
 
 ci=false
+bench=false
 case "${1:-}" in
   --ci) ci=true ;;
+  --bench) bench=true ;;
   "") ;;
   *)
-    echo "deps.sh: unknown option '$1' (usage: ci/deps.sh [--ci])" >&2
+    echo "deps.sh: unknown option '$1' (usage: ci/deps.sh [--ci | --bench])" >&2
     exit 2
     ;;
 esac
@@ -62,6 +66,10 @@ have_module erfa || need+=(python3-erfa)
 have_module setuptools || need+=(python3-setuptools)
 have_module wheel || need+=(python3-wheel)
 have_module ensurepip || need+=(python3-venv)
+if $bench; then
+  have_module pandas || need+=(python3-pandas)
+  have_module astropy || need+=(python3-astropy)
+fi
 if $ci; then
   have lintian || need+=(lintian)
   have clang++ || need+=(clang)

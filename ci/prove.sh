@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks beyond the test suite, run after it:
 #   1. libFuzzer targets (reader, the three programs' dialogues, the conversions, the command line's
-#      input readers and its batch runs, the software extended precision against the x87), each for
+#      input readers and its batch runs, the table reader and runs of --column, the software extended precision against the x87), each for
 #      a bounded time;
 #   2. the whole project under AddressSanitizer and UndefinedBehaviorSanitizer, with its tests;
 #   3. -O0 against -O2 and against the normal build: identical output of the four programs over
@@ -76,7 +76,7 @@ run_ctest() {
 # 1. Fuzzing. Each target starts from its committed seeds plus what earlier runs here found, and
 # writes any finding to build-fuzz/findings/.
 
-FUZZ_TARGETS=(leap_table conversions weekconv dateconv doyconv inputs batch extended)
+FUZZ_TARGETS=(leap_table conversions weekconv dateconv doyconv inputs batch extended table)
 
 # fuzz BUILD_DIR SECONDS TARGET...: each target for SECONDS, from its seeds and earlier findings.
 fuzz() {

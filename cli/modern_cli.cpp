@@ -17,6 +17,7 @@
 #include "notations/leap_summary.h"
 #include "notations/notation_input.h"
 #include "cli/result_writer.h"
+#include "cli/table_run.h"
 #include "timelib/extended.h"
 #include "timelib/leap_source.h"
 #include "timelib/platform.h"
@@ -152,12 +153,16 @@ struct Options {
     const char* epoch = nullptr;     // --epoch INSTANT, as given
     timelib::Notations epochMs{};    // and as read, when given
     timelib::ExactInstant epochExact{};
+    TableOptions table;              // --column and the options of its tables
+    bool fieldsGiven = false;
+    bool formatGiven = false;
 };
 
 class Run {
 public:
     Run(const Notation& notation, const Options& options)
-        : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields)
+        : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields),
+          table_(notation.program, options.read, options.fields, options.table), tables_(options.table.columnCount != 0)
     {
         writer_.setEpoch(options.epochMs);
         writer_.setEpoch(options.epochExact);
@@ -176,10 +181,10 @@ public:
         convert(kNow, kNow + 3, nullptr, 0);
     }
     void sourceFailed() { status_ = kRefused; }
-    int status() const { return status_; }
-    bool outputFailed() const { return writer_.failed(); }
-    bool finish() { return writer_.flush(); }
-    int writeError() const { return writer_.writeError(); }
+    int status() const { return status_ != 0 ? status_ : table_.status(); }
+    bool outputFailed() const { return writer_.failed() || table_.failed(); }
+    bool finish() { return writer_.flush() && table_.flush(); }
+    int writeError() const { return writer_.failed() ? writer_.writeError() : table_.writeError(); }
 
 private:
     // What of a source is in the line buffer, and where its reading stands.
@@ -202,6 +207,8 @@ private:
     ReadOptions read_;
     bool exact_;
     ResultWriter writer_;
+    TableRun table_;
+    bool tables_; // --column: each source is a table
     int status_ = 0;
 };
 
@@ -363,6 +370,10 @@ bool Run::refill(int fd, const char* path, LineBuffer& s)
 void Run::lines(int fd, const char* path)
 {
     if (path != nullptr) path = shownPath(path, gShownPath); // as messages name it
+    if (tables_) {
+        table_.source(fd, path);
+        return;
+    }
     LineBuffer s{gLineBuffer, gLineBuffer};
     for (;;) {
         // Lines are short: a plain loop finds their end sooner than memchr's set-up for a long block.
@@ -447,6 +458,7 @@ void usage(const Notation& notation)
                                        "                    2026-03-02, hour 24 is 0h of the next day\n"
                                      : "",
                 notation.options);
+    std::fputs(kTableUsage, stdout);
     std::printf("Fields, in their order (the CSV header, the JSON keys, the text labels):\n");
     for (const FieldInfo& f : kFields)
         std::printf("  %-16s %s\n", f.name, f.description);
@@ -571,10 +583,9 @@ bool isNumber(const char* a)
     return digits && *p == '\0';
 }
 
-// --file FILE: with `inputs`, its lines are converted; without, the option is only noted.
-bool fileOption(const Notation& notation, const char* value, Options&, Run* inputs)
+// The lines (or the table) of the file at path converted.
+void convertFile(const Notation& notation, const char* value, Run* inputs)
 {
-    if (inputs == nullptr) return true;
     const int fd = ::open(value, timelib::platform::kReadOnly);
     struct stat st {};
     if (fd < 0 || (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))) {
@@ -582,10 +593,16 @@ bool fileOption(const Notation& notation, const char* value, Options&, Run* inpu
         std::fprintf(stderr, "%s: %s: %s\n", notation.program, shownPath(value, gShownPath), reason);
         if (fd >= 0) ::close(fd);
         inputs->sourceFailed();
-        return true;
+        return;
     }
     inputs->lines(fd, value); // names the file as messages show it
     ::close(fd);
+}
+
+// --file FILE: with `inputs`, its lines are converted; without, the option is only noted.
+bool fileOption(const Notation& notation, const char* value, Options&, Run* inputs)
+{
+    if (inputs != nullptr) convertFile(notation, value, inputs);
     return true;
 }
 
@@ -623,6 +640,7 @@ bool leapTableOption(const Notation&, const char* value, Options& options, Run*)
 bool fieldsOption(const Notation& notation, const char* value, Options& options, Run*)
 {
     const char* program = notation.program;
+    options.fieldsGiven = true;
     char q[kQuotedSize], q2[kQuotedSize];
     std::string_view bad;
     options.allFields = same(value, "all");
@@ -647,6 +665,7 @@ bool fieldsOption(const Notation& notation, const char* value, Options& options,
 
 bool formatOption(const Notation& notation, const char* value, Options& options, Run*)
 {
+    options.formatGiven = true;
     if (same(value, "text")) {
         options.format = Format::text;
     } else if (same(value, "csv")) {
@@ -681,6 +700,71 @@ bool precisionOption(const Notation& notation, const char* value, Options& optio
     return false;
 }
 
+// --column COL or W,S: each source is a table, its instants in that column or those two.
+bool columnOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    if (parseColumns(value, options.table)) return true;
+    char q[kQuotedSize];
+    std::fprintf(stderr, "%s: --column %s: not a column number from 1 or a name, or two of them as W,S (see %s --help)\n",
+                 notation.program, quoted(value, q), notation.program);
+    return false;
+}
+
+bool delimiterOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    options.table.dialectGiven = tableDialectNamed(value, options.table.dialect);
+    if (options.table.dialectGiven) return true;
+    char q[kQuotedSize];
+    std::fprintf(stderr, "%s: --delimiter %s: not \",\", tab, blank or one other character (see %s --help)\n",
+                 notation.program, quoted(value, q), notation.program);
+    return false;
+}
+
+// --header, --no-header and --replace.
+bool tableFlag(const char* a, TableOptions& table)
+{
+    if (same(a, "--header") || same(a, "--no-header")) {
+        table.header = a[2] == 'h' ? TableOptions::Header::yes : TableOptions::Header::no;
+        return true;
+    }
+    if (same(a, "--replace")) {
+        table.replace = true;
+        return true;
+    }
+    return false;
+}
+
+// Whether the options of a table run fit together, with the message written when not: the table
+// options need --column, two columns a notation of weeks, a named column a header; the output is
+// the table, so no --format. A table's fields are utc unless --fields says.
+bool tableOptionsAgree(const Notation& notation, Options& options)
+{
+    const TableOptions& t = options.table;
+    const char* problem = nullptr;
+    if (t.columnCount == 0) {
+        if (t.dialectGiven || t.replace || t.header != TableOptions::Header::recognise)
+            problem = "--delimiter, --header, --no-header and --replace need --column";
+    } else if (options.formatGiven) {
+        problem = "--format does not go with --column: the output is the table";
+    } else if (t.columnCount == 2 && !readsWeeks(options.read)) {
+        problem = "--column W,S needs weeks and seconds: --from gps-week, gal or bds";
+    } else if (t.header == TableOptions::Header::no &&
+               (t.columns[0].number == 0 || (t.columnCount == 2 && t.columns[1].number == 0))) {
+        problem = "--no-header: a column named needs the header";
+    }
+    if (problem != nullptr) {
+        badOption(notation.program, problem, "");
+        return false;
+    }
+    if (t.columnCount != 0 && !options.fieldsGiven) {
+        FieldList utc;
+        utc.ids[0] = FieldId::utc;
+        utc.count = 1;
+        options.fields = utc;
+    }
+    return true;
+}
+
 // The options that take a value, and the step that applies each; the step writes the message and
 // returns false for a value that is refused.
 struct ValueOption {
@@ -701,6 +785,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--leap-table", leapTableOption, nullptr},
     {"--from", fromOption, readsEveryNotation},
     {"--near", nearOption, readsBroadcastWeeks},
+    {"--column", columnOption, nullptr},
+    {"--delimiter", delimiterOption, nullptr},
 };
 
 // The option of kValueOptions that argument a names (as "--name" or "--name=value"), with rest just
@@ -733,6 +819,7 @@ bool option(const Notation& notation, int argc, char** argv, int& i, Options& op
         options.read.carry = true;
         return true;
     }
+    if (tableFlag(a, options.table)) return true;
     const char* rest = nullptr;
     const ValueOption* o = valueOptionOf(notation, a, rest);
     if (o == nullptr) {
@@ -776,7 +863,7 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
         ++inputCount;
         // A date alone takes the next argument as its time of day, when it can be one.
         // A week alone takes the next argument as its seconds, when the notation has weeks.
-        const bool withTime = i + 1 < argc && (optionsEnded || !looksLikeOption(argv[i + 1])) &&
+        const bool withTime = options.table.columnCount == 0 && i + 1 < argc && (optionsEnded || !looksLikeOption(argv[i + 1])) &&
                               ((notation.isDateAlone != nullptr && notation.isDateAlone(a, a + std::strlen(a)) &&
                                 mayBeTimeOfDay(argv[i + 1]) &&
                                 !(options.read.prefixes &&
@@ -789,6 +876,8 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
         }
         if (same(a, "-")) {
             inputs->lines(STDIN_FILENO, nullptr);
+        } else if (options.table.columnCount != 0) {
+            convertFile(notation, a, inputs); // a table's file
         } else {
             inputs->argument(a, withTime ? argv[i + 1] : nullptr, i, withTime ? i + 1 : i);
             i += withTime;
@@ -857,6 +946,8 @@ bool settleEpoch(const Notation& notation, Options& options)
     return true;
 }
 
+const char* quotedInput(std::string_view input, char (&q)[kQuotedInputSize]) { return quoted(input, q); }
+
 int runCommandLine(const Notation& notation, int argc, char** argv)
 {
     const char* program = notation.program;
@@ -865,6 +956,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
     options.read.prefixes = notation.from == InputNotation::any;
     int inputCount = 0;
     if (!walk(notation, argc, argv, options, nullptr, inputCount)) return kRefused;
+    if (!tableOptionsAgree(notation, options)) return kRefused;
     if (options.help) {
         usage(notation);
         return finishOutput(program, 0);
@@ -877,7 +969,8 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
     }
     if (!settleEpoch(notation, options)) return kRefused;
     Run run(notation, options);
-    if (inputCount == 0 && notation.from == InputNotation::any && timelib::platform::isTerminal(STDIN_FILENO)) {
+    if (inputCount == 0 && notation.from == InputNotation::any && options.table.columnCount == 0 &&
+        timelib::platform::isTerminal(STDIN_FILENO)) {
         // No dialogue here: at a terminal, the time of the system clock.
         run.now();
     } else if (inputCount == 0) {

@@ -3,6 +3,9 @@
 // only in the notation they read.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "notations/input_scan.h"
 #include "notations/notation_input.h"
 #include "timelib/instant.h"
@@ -25,5 +28,10 @@ struct Notation {
 // Runs the program with its arguments (argc > 1) and gives the exit status: 0 when every input
 // converted, kRefused when any input or option was refused, kWriteFailed when output failed.
 int runCommandLine(const Notation& notation, int argc, char** argv);
+
+// An input as messages quote it: in double quotes, with quotes, backslashes and bytes outside
+// printable ASCII escaped, cut short after 64 characters with "...".
+inline constexpr std::size_t kQuotedInputSize = 64 * 4 + 8;
+const char* quotedInput(std::string_view input, char (&q)[kQuotedInputSize]);
 
 } // namespace cli

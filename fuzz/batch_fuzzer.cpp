@@ -3,7 +3,8 @@
 // standard error names the program, a run that refused nothing reports nothing but the table, and
 // standard output is the usage, the version or well-formed results: a CSV header and rows of 20
 // fields, JSON lines or text blocks, each result one of an input the program accepts and exactly
-// the result that input gives on its own.
+// the result that input gives on its own (with --column, a table, which fuzz_table checks; every
+// argument then stays inside the private directory, as it may name a table's file).
 //
 // Input layout: the first byte chooses the program (low two bits: weekconv, dateconv, doyconv,
 // timeconv) and whether "leapsec.dat" (bit 2) and the list file "list" (bit 3) exist. The rest is
@@ -74,6 +75,7 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.compare(
 struct RunOptions {
     cli::ReadOptions read;
     bool allFields = true;
+    bool table = false; // --column: the output is a table (fuzz_table checks those)
 };
 
 RunOptions runOptions(const Program& program, const std::vector<std::string>& args)
@@ -85,6 +87,7 @@ RunOptions runOptions(const Program& program, const std::vector<std::string>& ar
         const std::string& a = args[i];
         if (a == "--") break;
         if (a == "--carry") o.read.carry = true;
+        if (a == "--column" || startsWith(a, "--column=")) o.table = true;
         for (const char* name : {"--fields", "--from", "--near"}) {
             std::string value;
             if (a == name && i + 1 < args.size()) {
@@ -145,7 +148,12 @@ std::vector<std::string> arguments(std::string_view section)
     }
     // Whatever follows "--file" or "--leap-table" may be taken as the path (the run decides); so may
     // the value of "--file=" and "--leap-table=".
+    // With --column anywhere, every argument may be a table's file.
+    bool table = false;
+    for (const std::string& a : args)
+        table = table || a == "--column" || startsWith(a, "--column=");
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (table) keepInside(args[i]);
         if (i > 0 && (args[i - 1] == "--file" || args[i - 1] == "--leap-table")) keepInside(args[i]);
         if (startsWith(args[i], "--file=") || startsWith(args[i], "--leap-table=")) keepInside(args[i]);
     }
@@ -354,7 +362,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                      err.c_str());
     if (status != 0 && status != cli::kRefused) fail("unexpected exit status", std::to_string(status) + ": " + context);
     checkStandardError(err, program, status, context);
-    if (startsWith(out, "Usage: ")) {
+    if (gRun.table) {
+        // A table, or the usage or version: fuzz_table checks the tables.
+    } else if (startsWith(out, "Usage: ")) {
         if (status != 0 || !err.empty()) fail("the usage with a refusal", context);
     } else if (startsWith(out, std::string(program.name) + " (timeconv) ")) {
         if (status != 0 || std::count(out.begin(), out.end(), '\n') != 3 || out.back() != '\n')

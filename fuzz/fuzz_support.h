@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "expected_texts.h"
+#include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
 
 namespace fuzzsupport {
@@ -44,6 +45,22 @@ inline void writeFile(const char* name, const uint8_t* data, size_t size)
 }
 
 inline void removeFile(const char* name) { unlink(name); }
+
+// The published table, from memory, for the whole process: no file is looked for.
+inline void usePublishedLeapTable()
+{
+    timelib::LeapOptions options;
+    options.files = nullptr;
+    options.fileCount = 0;
+    int count = 0;
+    options.entries = timelib::publishedLeapEntries(count);
+    options.entryCount = count;
+    options.whenMissing = timelib::MissingTable::builtInSilently;
+    options.classicMessages = false;
+    options.reporter = nullptr;
+    if (!timelib::setLeapOptions(options)) fail("the leap table was loaded before the options were set");
+    timelib::loadLeapTableNow();
+}
 
 // Back to the start of a run: no table loaded, no load tried.
 inline void resetLeapTable() { timelib::leapTable() = timelib::LeapTable{}; }

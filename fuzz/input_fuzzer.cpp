@@ -245,18 +245,7 @@ void checkExact(const std::string& input, const ExactCopy& copy, cli::InputNotat
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The published table, from memory: no file is looked for.
-    timelib::LeapOptions options;
-    options.files = nullptr;
-    options.fileCount = 0;
-    int count = 0;
-    options.entries = timelib::publishedLeapEntries(count);
-    options.entryCount = count;
-    options.whenMissing = timelib::MissingTable::builtInSilently;
-    options.classicMessages = false;
-    options.reporter = nullptr;
-    if (!timelib::setLeapOptions(options)) fail("the leap table was loaded before the options were set");
-    timelib::loadLeapTableNow();
+    fuzzsupport::usePublishedLeapTable();
     if (!timelib::notationsFromGps(2450, 286218.0, gSample)) fail("the sample instant does not convert");
     return 0;
 }

@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from program_command import command
+
 FIELDS = ["input", "gps_week", "gps_seconds", "utc", "jd", "mjd", "gmt", "shuttle_year",
           "shuttle_seconds", "unix", "tai", "gps_minus_utc", "day_of_week", "week_10bit",
           "rollovers", "gal_week", "gal_seconds", "bds_week", "bds_seconds", "gps_time"]
@@ -29,16 +31,6 @@ failures = []
 def check(condition, what):
     if not condition:
         failures.append(what)
-
-
-def command(program):
-    """The program's first words: a Windows build's NAME.exe through wine when TIMECONV_TEST_WINDOWS_PROGRAMS
-    names its folder (as for the C++ end-to-end tests), else the program itself."""
-    windows = os.environ.get("TIMECONV_TEST_WINDOWS_PROGRAMS")
-    if not windows:
-        return [program]
-    return [os.environ.get("TIMECONV_TEST_WINE") or "/usr/bin/wine",
-            os.path.join(windows, os.path.basename(program) + ".exe")]
 
 
 def run(program, fmt, inputs, cwd):

@@ -25,6 +25,9 @@ from fractions import Fraction as F
 
 import erfa
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_command import command  # noqa: E402  (a built program, or its .exe through wine)
+
 warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
 
 BIN = sys.argv[1] if len(sys.argv) > 1 else ""
@@ -327,7 +330,7 @@ def erfa_cross_check(row):
 
 def run(program, options, inputs):
     with tempfile.TemporaryDirectory() as cwd:
-        r = subprocess.run([os.path.join(BIN, program), *options, "--format", "csv", "-"],
+        r = subprocess.run([*command(os.path.join(BIN, program)), *options, "--format", "csv", "-"],
                            input="".join(i + "\n" for i in inputs), capture_output=True, text=True, cwd=cwd,
                            timeout=120)
     return r
