@@ -62,8 +62,7 @@ inline constexpr FieldInfo kFields[] = {
     {"bds_week", "BeiDou week: BDT = GPS - 14 s, week 0 from 2006-01-01 0h BDT", FieldKind::integer, 0},
     {"bds_seconds", "BeiDou seconds of week, 0 to below 604800", FieldKind::fixed, 3},
     {"gps_time", "continuous GPS seconds since 1980-01-06 0h UTC", FieldKind::fixed, 3},
-    {"elapsed", "SI seconds since the --epoch instant, every inserted second counted (negative before)",
-     FieldKind::fixed, 3},
+    {"elapsed", "SI seconds since --epoch, every inserted second counted", FieldKind::fixed, 3},
     {"tt", "Terrestrial Time date and time, TAI + 32.184 s", FieldKind::text, 0},
     {"tt_jd", "Julian date of TT, as ephemerides take it", FieldKind::fixed, 8},
 };
