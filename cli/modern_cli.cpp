@@ -746,6 +746,8 @@ bool tableOptionsAgree(const Notation& notation, Options& options)
             problem = "--delimiter, --header, --no-header and --replace need --column";
     } else if (options.formatGiven) {
         problem = "--format does not go with --column: the output is the table";
+    } else if (options.exact || options.epoch != nullptr) {
+        problem = "--precision and --epoch do not go with --column: a table's instants are read to the millisecond";
     } else if (t.columnCount == 2 && !readsWeeks(options.read)) {
         problem = "--column W,S needs weeks and seconds: --from gps-week, gal or bds";
     } else if (t.header == TableOptions::Header::no &&
