@@ -8,7 +8,8 @@
 #                          python3-setuptools, python3-wheel and python3-venv (its pip install
 #                          test); when run as root also lintian, and emscripten, chromium and
 #                          nodejs for the web page and its browser test (without them those tests
-#                          are skipped);
+#                          are skipped), and locales with de_DE.UTF-8 generated for the test under
+#                          a comma-decimal locale (skipped without);
 #   bash ci/deps.sh --bench  also python3-pandas and python3-astropy, which bench/table.sh
 #                          compares with (no test needs them);
 #   bash ci/deps.sh --ci   also lintian, what ci/prove.sh uses: clang, libclang-rt-14-dev
@@ -89,11 +90,25 @@ fi
 have emcmake || optional+=(emscripten)
 have chromium || optional+=(chromium)
 have node || optional+=(nodejs)
+# The conversions under a locale whose decimal point is a comma: Debian's locales, de_DE.UTF-8 made.
+have locale-gen || optional+=(locales)
+has_german_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
+# As root, generates de_DE.UTF-8 when locales is there and it is missing; quiet unless it fails.
+make_german_locale() {
+  [ "$(id -u)" -eq 0 ] && have locale-gen && ! has_german_locale || return 0
+  if [ -f /etc/locale.gen ] && grep -q '^# *de_DE.UTF-8 UTF-8' /etc/locale.gen; then
+    sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  elif ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' >>/etc/locale.gen
+  fi
+  locale-gen >/dev/null 2>&1 || echo "deps.sh: locale-gen could not make de_DE.UTF-8; its test will be skipped" >&2
+}
 
 if ((${#need[@]} == 0)) && { ((${#optional[@]} == 0)) || [ "$(id -u)" -ne 0 ]; }; then
   if ((${#optional[@]})); then
     echo "deps.sh: ${optional[*]} not installed, so the tests that need them will be skipped (apt-get install ${optional[*]})" >&2
   fi
+  make_german_locale
   exit 0
 fi
 
@@ -117,3 +132,4 @@ if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -
   echo "deps.sh: apt-get could not install $packages (its output is above)" >&2
   exit 1
 fi
+make_german_locale

@@ -139,6 +139,9 @@ const char* lineLabel(long line, char (&text)[32])
 // than any input is refused as it goes by, so the buffer never needs to hold more of a line than that.
 constexpr std::size_t kLineBufferSize = 1 << 17;
 char gLineBuffer[kLineBufferSize];
+// A line that has not ended after this many bytes is no line of inputs (a device, a binary file):
+// the rest of its source is not read.
+constexpr std::size_t kMaxSkipped = std::size_t{1} << 24;
 
 // The options, read in a first pass over the arguments; the inputs follow in a second.
 struct Options {
@@ -193,7 +196,10 @@ private:
         char* end;   // the end of what has been read
         long line = 0;
         bool eof = false;
-        bool skipping = false; // inside a line already refused as too long
+        bool skipping = false; // inside a line too long to be an input, refused at its end
+        std::size_t skipped = 0; // of that line so far
+        char head[65];           // its first bytes, as the message quotes them
+        std::size_t headLength = 0;
     };
     bool refill(int fd, const char* path, LineBuffer& s);
     void line(char* b, char* e, const char* path, long line);
@@ -224,24 +230,24 @@ void Run::argument(const char* text, const char* timeOfDay, int first, int last)
         p = decimal::integer(p, last);
     }
     *p = '\0';
+    const char* b = text;
+    const char* e = text + std::strlen(text);
+    inputOfText(b, e); // blanks around an argument are dropped, as around a line
     if (timeOfDay == nullptr) {
-        // Blanks around an argument are dropped, as around a line.
-        const char* b = text;
-        const char* e = text + std::strlen(text);
-        while (b != e && isBlank(*b))
-            ++b;
-        while (e != b && isBlank(e[-1]))
-            --e;
         convert(b, e, where, 0);
         return;
     }
-    // A date and its time of day, joined by a blank; a longer input is refused by its length.
+    // A date and its time of day, each without the blanks around it, joined by a blank, as one
+    // argument holding both reads; a longer input is refused by its length.
+    const char* tb = timeOfDay;
+    const char* te = timeOfDay + std::strlen(timeOfDay);
+    inputOfText(tb, te);
     char joined[kMaxInputLength + 2];
-    const std::size_t date = std::strlen(text), time = std::strlen(timeOfDay);
+    const std::size_t date = static_cast<std::size_t>(e - b), time = static_cast<std::size_t>(te - tb);
     const std::size_t n = date + 1 + time < sizeof joined ? date + 1 + time : sizeof joined;
-    std::memcpy(joined, text, date < n ? date : n);
+    std::memcpy(joined, b, date < n ? date : n);
     if (date < n) joined[date] = ' ';
-    if (date + 1 < n) std::memcpy(joined + date + 1, timeOfDay, n - date - 1);
+    if (date + 1 < n) std::memcpy(joined + date + 1, tb, n - date - 1);
     convert(joined, joined + n, where, 0);
 }
 
@@ -330,28 +336,65 @@ void Run::line(char* b, char* e, const char* path, long line)
     if (b != e && *b != '#') convert(b, e, path, line);
 }
 
+// Where the input of a line that starts at begin may start: past a byte-order mark before the
+// first line and past the blanks before it, which the line drops anyway.
+char* contentStart(char* begin, char* end, long lineNumber)
+{
+    if (lineNumber == 1 && startsWithByteOrderMark(begin, end)) begin += 3;
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    return begin;
+}
+
+// Whether the text from an input's start to end, no line end in it yet, already holds more than an
+// input: a byte that is not a blank beyond the first kMaxInputLength (a carriage return at the
+// very end may yet end the line). Otherwise the blanks beyond them are dropped from end, as the
+// line would drop them.
+bool tooLongSoFar(const char* first, char*& end)
+{
+    if (static_cast<std::size_t>(end - first) <= kMaxInputLength + 1) return false;
+    for (const char* p = first + kMaxInputLength; p != end; ++p) {
+        if (!isBlank(*p) && !(*p == '\r' && p + 1 == end)) return true;
+    }
+    const bool carriageReturn = end[-1] == '\r';
+    end = const_cast<char*>(first) + kMaxInputLength;
+    if (carriageReturn) *end++ = '\r';
+    return false;
+}
+
 // Makes room in the buffer for more of the line that starts at s.begin and reads into it. A line
-// that has grown too long to be an input is refused here and its rest skipped. False, with the
-// message written, when the source cannot be read.
+// that has grown too long to be an input is skipped to its end, and refused there; one with no end
+// within kMaxSkipped bytes ends the reading of the source. False, with the message written, when
+// the source cannot be read or ends so.
 bool Run::refill(int fd, const char* path, LineBuffer& s)
 {
-    constexpr std::size_t kKeep = kMaxInputLength + 2; // enough of a line to tell that it is too long
     char* const base = gLineBuffer;
     if (s.skipping) {
+        s.skipped += static_cast<std::size_t>(s.end - s.begin);
         s.begin = s.end = base;
-    } else if (static_cast<std::size_t>(s.end - s.begin) >=
-               kKeep + (s.line == 0 && startsWithByteOrderMark(s.begin, s.end) ? 3 : 0)) {
-        ++s.line;
-        refuse(path, s.line, std::string_view(s.begin, 65), kTooLong);
-        s.skipping = true;
-        s.begin = s.end = base;
-    } else if (s.begin != base) {
-        // The start of a line, shorter than kKeep, to the front.
-        char* to = base;
-        for (const char* from = s.begin; from != s.end;)
-            *to++ = *from++;
-        s.end = to;
-        s.begin = base;
+        if (s.skipped > kMaxSkipped) {
+            char text[96];
+            std::snprintf(text, sizeof text, "has no line end in its first %zu bytes; the rest is not read", kMaxSkipped);
+            refuse(path, s.line + 1, std::string_view(s.head, s.headLength), text);
+            return false;
+        }
+    } else {
+        char* first = contentStart(s.begin, s.end, s.line + 1);
+        if (tooLongSoFar(first, s.end)) {
+            s.skipping = true;
+            s.headLength = static_cast<std::size_t>(s.end - first) < sizeof s.head ? static_cast<std::size_t>(s.end - first)
+                                                                                   : sizeof s.head;
+            std::memcpy(s.head, first, s.headLength);
+            s.skipped = static_cast<std::size_t>(s.end - s.begin);
+            s.begin = s.end = base;
+        } else if (first != base) {
+            // The start of the line's input, at most kMaxInputLength + 1 bytes, to the front.
+            char* to = base;
+            for (const char* from = first; from != s.end;)
+                *to++ = *from++;
+            s.end = to;
+            s.begin = base;
+        }
     }
     const ssize_t got = ::read(fd, s.end, static_cast<std::size_t>(base + kLineBufferSize - s.end));
     if (got > 0) {
@@ -374,7 +417,7 @@ void Run::lines(int fd, const char* path)
         table_.source(fd, path);
         return;
     }
-    LineBuffer s{gLineBuffer, gLineBuffer};
+    LineBuffer s{gLineBuffer, gLineBuffer, 0, false, false, 0, {}, 0};
     for (;;) {
         // Lines are short: a plain loop finds their end sooner than memchr's set-up for a long block.
         char* newline = s.begin;
@@ -385,16 +428,17 @@ void Run::lines(int fd, const char* path)
             if (!refill(fd, path, s)) return;
             continue;
         }
-        if (newline == nullptr && s.begin == s.end) return; // the end, nothing left
+        if (newline == nullptr && s.begin == s.end && !s.skipping) return; // the end, nothing left
         char* lineEnd = newline != nullptr ? newline : s.end;
+        ++s.line;
         if (s.skipping) {
             s.skipping = false;
+            refuse(path, s.line, std::string_view(s.head, s.headLength), kTooLong);
         } else {
-            ++s.line;
             line(s.begin, lineEnd, path, s.line);
         }
         s.begin = newline != nullptr ? newline + 1 : s.end;
-        if (writer_.failed()) return;
+        if (writer_.failed() || (newline == nullptr && s.begin == s.end)) return;
     }
 }
 
@@ -553,18 +597,20 @@ bool readsWeeks(const ReadOptions& read)
 
 // Whether a whole number, read by its form, may be a week: digits alone, fewer than six (weeks to
 // beyond the year 3800). A longer number is a count of seconds.
-bool mayBeWeek(const char* a)
+bool mayBeWeek(const char* begin, const char* end)
 {
     std::size_t digits = 0;
-    for (; a[digits] >= '0' && a[digits] <= '9'; ++digits) {
+    for (; begin + digits != end && begin[digits] >= '0' && begin[digits] <= '9'; ++digits) {
     }
-    return a[digits] == '\0' && digits > 0 && digits < 6;
+    return begin + digits == end && digits > 0 && digits < 6;
 }
 
 // Whether an argument is a decimal number alone: the seconds of a week given before it.
 bool isNumber(const char* a)
 {
     const char* p = a;
+    while (isBlank(*p))
+        ++p;
     if (*p == '+' || *p == '-') ++p;
     bool digits = false;
     for (; *p >= '0' && *p <= '9'; ++p)
@@ -580,6 +626,8 @@ bool isNumber(const char* a)
         while (*p >= '0' && *p <= '9')
             ++p;
     }
+    while (isBlank(*p))
+        ++p;
     return digits && *p == '\0';
 }
 
@@ -617,11 +665,12 @@ bool fromOption(const Notation& notation, const char* value, Options& options, R
 
 bool nearOption(const Notation& notation, const char* value, Options& options, Run*)
 {
-    if (same(value, "now")) {
+    const NearValue near = nearValueOf(value, value + std::strlen(value), options.read.nearDay);
+    if (near == NearValue::now) {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
         options.read.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
-    } else if (!nearDateOf(value, value + std::strlen(value), options.read.nearDay)) {
+    } else if (near == NearValue::invalid) {
         char q[kQuotedSize];
         std::fprintf(stderr, "%s: --near %s: not a date YYYY-MM-DD or now (see %s --help)\n", notation.program,
                      quoted(value, q), notation.program);
@@ -863,15 +912,18 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
             continue;
         }
         ++inputCount;
+        const char* ab = a;
+        const char* ae = a + std::strlen(a);
+        inputOfText(ab, ae); // as the argument is read
         // A date alone takes the next argument as its time of day, when it can be one.
         // A week alone takes the next argument as its seconds, when the notation has weeks.
         const bool withTime = options.table.columnCount == 0 && i + 1 < argc && (optionsEnded || !looksLikeOption(argv[i + 1])) &&
-                              ((notation.isDateAlone != nullptr && notation.isDateAlone(a, a + std::strlen(a)) &&
+                              ((notation.isDateAlone != nullptr && notation.isDateAlone(ab, ae) &&
                                 mayBeTimeOfDay(argv[i + 1]) &&
                                 !(options.read.prefixes &&
                                   hasNotationPrefix(argv[i + 1], argv[i + 1] + std::strlen(argv[i + 1])))) ||
-                               (readsWeeks(options.read) && isWholeNumber(a, a + std::strlen(a)) &&
-                                (options.read.from != InputNotation::any || mayBeWeek(a)) && isNumber(argv[i + 1])));
+                               (readsWeeks(options.read) && isWholeNumber(ab, ae) &&
+                                (options.read.from != InputNotation::any || mayBeWeek(ab, ae)) && isNumber(argv[i + 1])));
         if (inputs == nullptr) {
             i += withTime;
             continue;

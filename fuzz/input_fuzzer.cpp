@@ -171,9 +171,8 @@ void checkAccepted(const NamedReader& reader, const timelib::Notations& n, const
     checkTextBlock(written(cli::Format::text, input, n), input);
 
     // The printed UTC, GPS and GMT fields denote the same instant. Outside the whole-second era of
-    // TAI-UTC a label and the GPS time are a rounding apart, and before year 1 the day numbers of the
-    // input side follow the classic truncating arithmetic, by design; near the end of the supported
-    // range the other scale may lie beyond it.
+    // TAI-UTC a label and the GPS time are a rounding apart (the unit tests read labels of every year
+    // back, before year 0 too); near the end of the supported range the other scale may lie beyond it.
     if (n.utc.year < 1972 || n.utc.year > 1464000) return;
     checkReadsBack(cli::readCalendarInput, "utc", fields[3], n, input);
     checkReadsBack(cli::readWeekInput, "gps week/seconds", fields[1] + "/" + fields[2], n, input);

@@ -9,6 +9,7 @@
 
 #include "notations/decimal_text.h"
 #include "notations/field_text.h"
+#include "timelib/c_locale.h"
 
 namespace notations {
 
@@ -20,6 +21,7 @@ using namespace decimal;
 // std::to_chars gives it for the offsets between the scales, which are never whole here.
 std::size_t shortest(char* text, std::size_t size, double v)
 {
+    const timelib::CLocaleScope c;
     int n = 0;
     for (int digits = 1; digits <= 17; ++digits) {
         n = std::snprintf(text, size, "%.*g", digits, v);

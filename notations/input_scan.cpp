@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib> // strtod
+
+#include "timelib/c_locale.h"
 #include <cstring>
 
 namespace notations {
@@ -130,8 +132,8 @@ bool Scan::seconds(double& out, const Field& field)
     const char* const fracEnd = d.fracEnd;
     const std::int64_t exponent = d.exponent;
     const char* const q = d.end;
-    // The grammar above is strtod's decimal one; strtod reads the nearest double (the C locale's
-    // decimal point: the programs never set a locale). It needs the number on its own.
+    // The grammar above is strtod's decimal one; strtod reads the nearest double, in the C locale
+    // whatever the host program has set. It needs the number on its own.
     const std::size_t length = static_cast<std::size_t>(q - number);
     char copy[kMaxSecondsLength + 1];
     if (length > kMaxSecondsLength) return refuse(Fault::beyondDouble, field);
@@ -139,7 +141,11 @@ bool Scan::seconds(double& out, const Field& field)
     copy[length] = '\0';
     errno = 0;
     char* parsedEnd = nullptr;
-    double value = std::strtod(copy, &parsedEnd);
+    double value;
+    {
+        const timelib::CLocaleScope c;
+        value = std::strtod(copy, &parsedEnd);
+    }
     const bool parsedAll = parsedEnd == copy + length;
     const bool outOfRange = errno == ERANGE && (value == 0 || std::isinf(value)); // subnormals are fine
     if (outOfRange) {

@@ -35,6 +35,8 @@ enum class Fault : unsigned char {
     bareNumber, // a number alone, which fits several notations
     bareWeek,   // a week and seconds with blanks between, which fits several notations
     noEpoch,    // mission elapsed time without the --epoch it counts from
+    noLabel,    // a UTC label that never was: in an interval skipped by a step of TAI-UTC down, or
+                // past the end of one inserted by a step up of less than a second (before 1972)
 };
 
 // Why an input was refused: the fault, the field it concerns, and for a separator fault what was
@@ -47,6 +49,10 @@ struct Refusal {
     // month) it was read in.
     double value = 0;
     int year = 0, month = 0;
+    // For a label that never was: the day it names (with year and month) and the step of TAI-UTC at
+    // the midnight after it, in seconds (to the microsecond; negative: skipped).
+    int day = 0;
+    double step = 0;
 };
 
 // A cursor over one input, [p, end). Each operation either consumes its part and returns true, or

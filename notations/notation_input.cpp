@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "timelib/c_locale.h"
+#include "timelib/time_converter.h"
+
 namespace notations {
 
 namespace {
@@ -161,6 +164,55 @@ bool insertedSecondHolds(Refusal& why, double second, const timelib::Notations& 
 {
     if (probe.utc.hour == 23 && probe.utc.minute == 59 && probe.utc.secondMs >= 60000) return true;
     return outside(why, secondField, second);
+}
+
+// The step of TAI-UTC at the midnight that ends the UTC day unixDay (days since 1970-01-01), in
+// seconds to the microsecond: positive where time was inserted at the end of the day, negative where
+// it was skipped, 0 on most days. The value before the step is taken a microday before midnight,
+// where the drift of the 1960s moves it by less than a nanosecond.
+double stepAfter(std::int64_t unixDay)
+{
+    const double midnight = 2440588.5 + static_cast<double>(unixDay);
+    const double step = timelib::taiMinusUtc(midnight) - timelib::taiMinusUtc(midnight - 1e-6);
+    const double micro = step * 1e6;
+    return static_cast<double>(static_cast<long long>(micro + (micro < 0 ? -0.5 : 0.5))) / 1e6;
+}
+
+// Whether a label lies in the last minute of a day from its second 59 on (its minutes carried, as
+// those of a UTC offset are), where a step of TAI-UTC may have inserted or skipped time: the cheap
+// test before labelExists.
+bool inLastMinute(int hour, int minute, double second)
+{
+    const std::int64_t minutes = static_cast<std::int64_t>(hour) * 60 + minute;
+    return second >= 59 && (minutes % 1440 + 1440) % 1440 == 1439;
+}
+
+// A label of the last minute of a day at or past 60 + the step at its end is none: past the end of a
+// shorter inserted interval (60.5 when 0.107758 s were inserted) or, after a step down, in the
+// seconds that were skipped (59.96 when 0.05 s were). unixDay is the label's day; its hour and
+// minute may run into the day before or after (the minutes of a UTC offset).
+bool labelExists(Refusal& why, int hour, int minute, double second, std::int64_t unixDay, const Field& secondField)
+{
+    const std::int64_t minutes = static_cast<std::int64_t>(hour) * 60 + minute;
+    const std::int64_t days = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
+    unixDay += days;
+    if (minutes - days * 1440 != 1439 || second < 59) return true;
+    const double step = stepAfter(unixDay);
+    if (step == 0 || second < 60 + step || (step >= 1 && second < 61)) return true;
+    std::int64_t z = unixDay + 719468; // the date of the day (days from civil, inverted)
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    why.fault = Fault::noLabel;
+    why.field = &secondField;
+    why.value = second;
+    why.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    why.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    why.year = static_cast<int>(yoe + era * 400 + (why.month <= 2));
+    why.step = step;
+    return false;
 }
 
 // Whether a number may start at p: a digit, a sign or a decimal point.
@@ -332,6 +384,10 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
             !insertedSecondHolds(why, second, probe, kSecond))
             return outside(why, kSecond, second);
     }
+    std::int64_t unixDay;
+    if (!carry && inLastMinute(hour, minute, second) && timelib::unixDayOfDate(year, month, day, unixDay) &&
+        !labelExists(why, hour, minute, second, unixDay, kSecond))
+        return false;
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
 }
 
@@ -366,6 +422,10 @@ bool readDayOfYearInput(const char* begin, const char* end, timelib::Notations& 
             !insertedSecondHolds(why, seconds, probe, kSeconds))
             return outside(why, kSeconds, seconds);
     }
+    std::int64_t newYear;
+    if (!carry && inLastMinute(hour, minute, seconds) && timelib::unixDayOfDate(year, 1, 1, newYear) &&
+        !labelExists(why, hour, minute, seconds, newYear + dayOfYear - 1, kSeconds))
+        return false;
     return timelib::notationsFromDayOfYear(year, dayOfYear, hour, minute, seconds, out) || outOfRange(s, kSeconds);
 }
 
@@ -379,6 +439,22 @@ bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay)
         !isDigit(begin[0]))
         return false;
     return timelib::unixDayOfDate(year, month, day, unixDay);
+}
+
+bool inputOfText(const char*& begin, const char*& end)
+{
+    while (begin != end && isBlank(*begin))
+        ++begin;
+    while (end != begin && isBlank(end[-1]))
+        --end;
+    return static_cast<std::size_t>(end - begin) <= kMaxInputLength;
+}
+
+NearValue nearValueOf(const char* begin, const char* end, std::int64_t& unixDay)
+{
+    if (!inputOfText(begin, end)) return NearValue::invalid;
+    if (end - begin == 3 && std::memcmp(begin, "now", 3) == 0) return NearValue::now;
+    return nearDateOf(begin, end, unixDay) ? NearValue::date : NearValue::invalid;
 }
 
 bool inputNotationNamed(const char* name, InputNotation& out)
@@ -708,6 +784,11 @@ bool readCalendarExact(const ReadOptions& options, const char* begin, const char
             return timelib::exactFromUtc(year, month, day, hour, minute, w, 0, i);
         }))
         return false;
+    // A label that never was, judged on the second as readCalendarInput reads it, as it refuses it.
+    std::int64_t unixDay;
+    if (!options.carry && inLastMinute(hour, minute, text.value()) && timelib::unixDayOfDate(year, month, day, unixDay) &&
+        !labelExists(why, hour, minute, text.value(), unixDay, kSecond))
+        return false;
     return timelib::exactFromUtc(year, month, day, hour, minute, second, precision, out) || outOfRange(s, kSecond);
 }
 
@@ -734,6 +815,10 @@ bool readDayOfYearExact(const ReadOptions& options, const char* begin, const cha
             }))
             return false;
     }
+    std::int64_t newYear;
+    if (!options.carry && inLastMinute(hour, minute, text.value()) && timelib::unixDayOfDate(year, 1, 1, newYear) &&
+        !labelExists(why, hour, minute, text.value(), newYear + dayOfYear - 1, kSeconds))
+        return false;
     return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, second, options.precision, out) ||
            outOfRange(s, kSeconds);
 }
@@ -779,6 +864,7 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
 {
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
+    const timelib::CLocaleScope c;
     const char* field = why.field->name;
     char value[40];
     std::snprintf(value, sizeof value, "%.15g", why.value);
@@ -810,6 +896,32 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
     } else {
         std::snprintf(text, size, "has %s %s; a second is 0 to below 60 (below 61 in an inserted second)", field, value);
     }
+    return text;
+}
+
+// A decimal to the microsecond, without the zeros after the last digit: "0.107758", "59.95".
+const char* micros(double v, char (&text)[40])
+{
+    std::snprintf(text, sizeof text, "%.6f", v);
+    char* end = text + std::strlen(text);
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.') --end;
+    *end = '\0';
+    return text;
+}
+
+// "has second 60.5; 1971-12-31 had 0.107758 s inserted, 23:59:60 to 23:59:60.107758" or "has second
+// 59.96; 1961-07-31 had 0.05 s skipped, 23:59:59.95 to 23:59:60".
+const char* describeNoLabel(const Refusal& why, char* text, std::size_t size)
+{
+    const timelib::CLocaleScope c;
+    char value[40], step[40], end[40];
+    std::snprintf(value, sizeof value, "%.15g", why.value);
+    const bool inserted = why.step > 0;
+    std::snprintf(text, size, "has second %s; %04d-%02d-%02d had %s s %s, 23:59:%s to 23:59:%s", value, why.year,
+                  why.month, why.day, micros(inserted ? why.step : -why.step, step), inserted ? "inserted" : "skipped",
+                  inserted ? "60" : micros(60 + why.step, end), inserted ? micros(60 + why.step, end) : "60");
     return text;
 }
 
@@ -850,6 +962,8 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
         break;
     case Fault::fieldRange:
         return describeRange(why, text, size);
+    case Fault::noLabel:
+        return describeNoLabel(why, text, size);
     case Fault::noNotation:
         parts[0] = "fits no notation of the inputs";
         break;

@@ -25,6 +25,12 @@ inline constexpr std::size_t kMaxInputLength = 256;
 inline constexpr const char* kTooLongReason = "is longer than 256 characters";
 static_assert(kMaxInputLength == 256, "the reason names the length");
 
+// The input that a text holds, as every face takes it (an argument, a line, a Python string, the
+// page's field): the blanks (spaces and tabs) around it dropped and nothing else changed; a NUL or
+// any other byte stays, for the readers to refuse. False when what is left is longer than
+// kMaxInputLength, which is refused with kTooLongReason. begin and end are moved to the input.
+bool inputOfText(const char*& begin, const char*& end);
+
 // The notations an input may be written in. `any` tells them by their form and prefix.
 enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt, met };
 
@@ -61,6 +67,11 @@ struct ReadOptions {
 
 // A UTC date YYYY-MM-DD, each field in its range, as days since 1970-01-01 (for --near).
 bool nearDateOf(const char* begin, const char* end, std::int64_t& unixDay);
+
+// A --near value as every face reads it, blanks around it dropped as around an input: "now" (the
+// caller takes the clock's day), a date (unixDay set, as nearDateOf) or neither.
+enum class NearValue : unsigned char { date, now, invalid };
+NearValue nearValueOf(const char* begin, const char* end, std::int64_t& unixDay);
 
 // Whether the input starts with a prefix that names a notation ("gps:", "@", ...).
 bool hasNotationPrefix(const char* begin, const char* end);

@@ -263,6 +263,13 @@ bool supported(Int128 count)
 
 bool precisionValid(int precision) { return precision >= 0 && precision <= kMaxPrecision; }
 
+// The range is that of the instant too, whatever the notation: its GPS time within Julian dates 4 to
+// 536800000.
+bool instantSupported(const ExactInstant& out, Int128 grid)
+{
+    return supported(static_cast<Int128>(out.taiDay) * kDay + out.taiOfDay * grid - kTaiMinusGps);
+}
+
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
 // where every offset on the way is a whole number of units, else from the exact one, rounded once.
 // checked: whether the range is tested, on the scale TAI - shift (GPS: 19 s).
@@ -280,7 +287,7 @@ bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = 
     } else {
         setLabel(labelOfTai(tai), grid, out);
     }
-    return true;
+    return instantSupported(out, grid);
 }
 
 // From a UTC label: day number, minutes from its 0h (any value) and the second as read.
@@ -304,7 +311,7 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
             out.precision = precision;
             setTai(roundTo(tai, grid), grid, out);
             setLabel({into, true, m, m.before}, grid, out);
-            return true;
+            return instantSupported(out, grid);
         }
     }
     const Exact label{start + second.count, 0, 1, second.beyond};
@@ -314,7 +321,7 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     const Exact sum = plus({rounded}, o);
     setTai(onGrid(sum, grid) ? sum.whole : roundTo(plus(label, o), grid), grid, out);
     setLabel({{rounded}, false, {}, o}, grid, out, true);
-    return true;
+    return instantSupported(out, grid);
 }
 
 bool dateFits(int year, int month, int day) { return year != INT_MIN && dayNumberFits(year, month, day); }

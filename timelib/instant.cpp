@@ -174,10 +174,41 @@ Midnight midnightOf(int64_t day)
     return {taiMinusUtc(towardZero(jd)), taiMinusUtc(jd)};
 }
 
-// The day number of a date is calendar::dayNumber, the steps of calendarToJd, so that a date gives
-// the day the classic conversions give it (for years before 0 that is up to 3 days from the exact
-// calendar; fields out of range carry over). Defined for the dates dayNumberFits accepts.
 using calendar::dayNumber;
+
+// The days from 1970-01-01 to a proleptic Gregorian date, month 1 to 12, any day (the count of
+// Howard Hinnant's days_from_civil, in whole 400-year eras so that it is exact before year 0 too).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
+{
+    y -= m <= 2;
+    const int64_t era = floorDiv(y, 400);
+    const int64_t yearOfEra = y - era * 400;
+    const int64_t dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The day number of a date on the calendar the labels are printed in: proleptic Gregorian with
+// astronomical years (year 0 is 1 BC, year -1 is 2 BC), as civilOf gives dates. From year 0 on it is
+// calendar::dayNumber, the steps of calendarToJd, with their carry of fields out of range (the day the
+// classic conversions give a date); before year 0, where those steps stray up to 3 days from the
+// calendar, the exact count, a month out of range carried by whole years and a day by days. False
+// when the day number is beyond 32 bits.
+bool labelDay(int year, int month, int day, int64_t& out)
+{
+    if (year >= 0) {
+        if (!dayNumberFits(year, month, day)) return false;
+        out = dayNumber(year, month, day);
+        return true;
+    }
+    const int64_t carry = floorDiv(static_cast<int64_t>(month) - 1, 12);
+    out = daysFromCivil(year + carry, month - 12 * carry, 1) + (static_cast<int64_t>(day) - 1) + kUnixEpochDay;
+    return out >= INT32_MIN && out <= INT32_MAX;
+}
+
+// Seconds beyond this magnitude put any instant outside the supported range, whatever the other
+// fields (every day number within 32 bits is nearer), and below it no sum of milliseconds overflows.
+constexpr double kFarSeconds = 2e15;
 
 using calendar::Civil;
 using calendar::civilOf;
@@ -319,6 +350,22 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, No
     fillLabel(label, shift(label, 1, offset, rest), offset, out);
 }
 
+// Whether a count of milliseconds from 0h of day number 0 lies within the supported range, Julian
+// dates 4 to 536800000: of GPS time for the instant (instantSupported), of the input's scale a day
+// wider for a first test that keeps the arithmetic defined (nearSupported).
+constexpr int64_t kMinCount = 4 * kMsPerDay + kMsPerDay / 2;
+constexpr int64_t kMaxCount = static_cast<int64_t>(kMaxSupportedJd) * kMsPerDay + kMsPerDay / 2;
+bool countSupported(int64_t count) { return count >= kMinCount && count <= kMaxCount; }
+// The same, a day wider: a count on the UTC or TAI scale whose instant may yet be in the range.
+bool nearSupported(int64_t count) { return count >= kMinCount - kMsPerDay && count <= kMaxCount + kMsPerDay; }
+// Whether the instant of out, as a count of GPS time, lies within the range: the test of every
+// notation, so that its ends are the same instants whatever the notation.
+bool instantSupported(const Notations& out) { return countSupported(kGpsEpochMs + out.gpsWeek * kMsPerWeek + out.gpsMs); }
+
+// Far beyond the range in either direction, so that no sum below can overflow.
+constexpr int64_t kFar = INT64_C(1) << 60;
+bool plausible(int64_t ms) { return ms > -kFar && ms < kFar; }
+
 // The second in milliseconds, rounded once, and the unrounded remainder.
 int64_t roundSecond(double second, Extended& rest)
 {
@@ -332,48 +379,44 @@ int64_t roundSecond(double second, Extended& rest)
 
 bool notationsFromGps(int week, double seconds, Notations& out)
 {
-    if (!std::isfinite(seconds) || !gpsSupported(week, seconds)) return false;
+    // The range is that of the count, as for GPS seconds: the same instant at the same end.
+    if (!(seconds > -kFarSeconds && seconds < kFarSeconds)) return false;
     Extended rest;
     const int64_t gps = static_cast<int64_t>(week) * kMsPerWeek + roundSecond(seconds, rest);
-    fromTai(kGpsEpochMs + gps - kGpsMinusTaiMs, rest, out);
-    return true;
-}
-
-bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out)
-{
-    if (!std::isfinite(second) || !calendarSupported(year, month, day, hour, minute, second)) return false;
-    Extended rest;
-    const int64_t secondMs = roundSecond(second, rest);
-    fromLabel(dayNumber(year, month, day), static_cast<int64_t>(hour) * 60 + minute, secondMs, rest, out);
-    return true;
-}
-
-bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out)
-{
-    if (!std::isfinite(second)) return false;
-    // The seconds of the year as the classic day-of-year conversion sums them, for the range test.
-    const double secondsOfYear =
-        toDouble(((static_cast<Extended>(minute) * 60 + second) + static_cast<Extended>(hour) * 3600) +
-                 static_cast<Extended>(dayOfYear) * 86400);
-    if (!std::isfinite(secondsOfYear) || !shuttleSupported(year, secondsOfYear)) return false;
-    Extended rest;
-    const int64_t secondMs = roundSecond(second, rest);
-    const int64_t day = static_cast<int64_t>(dayNumber(year - 1, 12, 31)) + dayOfYear;
-    fromLabel(day, static_cast<int64_t>(hour) * 60 + minute, secondMs, rest, out);
-    return true;
+    return notationsFromGpsMs(gps, rest, out);
 }
 
 namespace {
 
-// Whether a count of milliseconds from 0h of day number 0, on the input's scale, lies within the
-// supported range: Julian dates 4 to 536800000.
-constexpr int64_t kMinCount = 4 * kMsPerDay + kMsPerDay / 2;
-constexpr int64_t kMaxCount = static_cast<int64_t>(kMaxSupportedJd) * kMsPerDay + kMsPerDay / 2;
-bool countSupported(int64_t count) { return count >= kMinCount && count <= kMaxCount; }
+// A UTC label of a day number: within the supported range as the count of its milliseconds (the
+// same test as for every other notation), then read.
+bool fromLabelInRange(int64_t day, int64_t minutes, double second, Notations& out)
+{
+    if (!(second > -kFarSeconds && second < kFarSeconds)) return false;
+    Extended rest;
+    const int64_t secondMs = roundSecond(second, rest);
+    if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
+    fromLabel(day, minutes, secondMs, rest, out);
+    return instantSupported(out);
+}
 
-// Far beyond the range in either direction, so that no sum below can overflow.
-constexpr int64_t kFar = INT64_C(1) << 60;
-bool plausible(int64_t ms) { return ms > -kFar && ms < kFar; }
+} // namespace
+
+bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out)
+{
+    int64_t n;
+    return labelDay(year, month, day, n) && fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, second, out);
+}
+
+bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out)
+{
+    int64_t n;
+    return year != INT32_MIN && labelDay(year - 1, 12, 31, n) &&
+           fromLabelInRange(n + dayOfYear, static_cast<int64_t>(hour) * 60 + minute, second, out);
+}
+
+namespace {
+
 
 constexpr int64_t kGalileoEpochGpsMs = kGalileoWeekShift * kMsPerWeek;
 
@@ -390,21 +433,22 @@ bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
 {
     if (!plausible(unixMs)) return false;
     const int64_t label = kUnixEpochMs + unixMs;
-    if (!countSupported(label)) return false;
+    if (!nearSupported(label)) return false;
     const int64_t day = floorDiv(label, kMsPerDay);
     fromLabel(day, 0, label - day * kMsPerDay, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 bool notationsFromTai(int year, int month, int day, int hour, int minute, std::int64_t secondMs, Extended rest,
                       Notations& out)
 {
-    if (!dayNumberFits(year, month, day) || !plausible(secondMs)) return false;
-    const int64_t tai = static_cast<int64_t>(dayNumber(year, month, day)) * kMsPerDay +
+    int64_t n;
+    if (!labelDay(year, month, day, n) || !plausible(secondMs)) return false;
+    const int64_t tai = n * kMsPerDay +
                         (static_cast<int64_t>(hour) * 60 + minute) * 60000 + secondMs;
-    if (!countSupported(tai)) return false;
+    if (!nearSupported(tai)) return false;
     fromTai(tai, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 bool notationsFromWeek(WeekSystem system, std::int64_t week, std::int64_t msOfWeek, Extended rest, Notations& out)
@@ -431,8 +475,8 @@ std::int64_t broadcastWeeks(WeekSystem system)
 
 bool unixDayOfDate(int year, int month, int day, std::int64_t& unixDay)
 {
-    if (month < 1 || month > 12 || day < 1 || day > 31 || !dayNumberFits(year, month, day)) return false;
-    const int64_t n = dayNumber(year, month, day);
+    int64_t n;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || !labelDay(year, month, day, n)) return false;
     if (!countSupported(n * kMsPerDay)) return false;
     const Civil c = civilOf(n);
     if (c.year != year || c.month != month || c.day != day) return false;
@@ -467,7 +511,7 @@ bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out)
     if (label > (kMaxSeconds + kUnixEpochDay * 86400) * 1000) return false; // rounded up past the end
     const int64_t day = floorDiv(label, kMsPerDay);
     fromLabel(day, 0, label - day * kMsPerDay, rest, out);
-    return true;
+    return instantSupported(out);
 }
 
 } // namespace timelib

@@ -29,8 +29,10 @@
 //   day before have no instant of their own: such a label counts on with the day's offset (TAI is
 //   the label plus that offset), and a GPS time there reads as the label after midnight.
 //
-// Range: the instants the classic programs accept (supported_range.h: Julian dates 4 to 536800000 on
-// the input's scale, day numbers within 32 bits); finite values only.
+// Range: the instants from Julian date 4 to 536800000 of GPS time, whatever the notation (a UTC
+// label 19 s after the first and 18 s before the last, TAI 19 s after both), day numbers within 32
+// bits; finite values only. (The classic records keep their own test, supported_range.h, on the
+// input's scale.)
 #pragma once
 
 #include <cstdint>
@@ -84,7 +86,7 @@ struct Notations {
 };
 
 // Each gives false, and leaves out unspecified, when the instant lies outside the supported range
-// (Julian dates 4 to 536800000 on the input's own scale) or a value is not finite.
+// (Julian dates 4 to 536800000 of GPS time) or a value is not finite.
 bool notationsFromGps(int week, double seconds, Notations& out);
 bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out);
 // dayOfYear 1 is 1 January; 0 is 31 December of the year before, and days past the year's end carry over.
@@ -97,7 +99,7 @@ bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out);
 // rounded once from the input (ties to even), and rest, how far the input lies beyond it in
 // milliseconds (-0.5 to 0.5). Only the drift era before 1972 reads the rest, where the other scale
 // is rounded from the unrounded input plus an offset that is not whole. Each gives false, and leaves
-// out unspecified, outside the supported range (Julian dates 4 to 536800000 on the input's scale).
+// out unspecified, outside the supported range (Julian dates 4 to 536800000 of GPS time).
 //
 // Continuous GPS time: milliseconds since 1980-01-06 0h GPS (UTC), negative before.
 bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out);

@@ -13,9 +13,11 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "timelib/c_locale.h"
 #include "timelib/entry_scan.h"
 #include "timelib/leap_table.h"
 #include "timelib/platform.h"
+#include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
 namespace timelib {
@@ -243,6 +245,28 @@ bool skipLine(std::FILE* stream)
     return c != EOF;
 }
 
+// A field of the file as a report quotes it: a byte that is not printable ASCII (a control byte, a
+// terminal's escape, a byte of another encoding) as \xNN, so that a report is one line of plain
+// text whatever the file holds. text has room for 4 * length + 1 bytes.
+const char* shownField(const char* field, long length, char* text)
+{
+    static const char hex[] = "0123456789abcdef";
+    char* p = text;
+    for (long i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        if (c < 0x20 || c >= 0x7f || c == '\\' || c == '"') {
+            *p++ = '\\';
+            *p++ = 'x';
+            *p++ = hex[c >> 4];
+            *p++ = hex[c & 15];
+        } else {
+            *p++ = static_cast<char>(c);
+        }
+    }
+    *p = '\0';
+    return text;
+}
+
 // Reads the entries of the text in gFileBytes into the arrays. The entries are scanned as the
 // seven fields "%s %s %s %s %lf %s %lf" and the rest of the line (timelib/entry_scan.h).
 int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& report)
@@ -278,9 +302,10 @@ int parseEntries(long length, double* entryJd, double* taiMinusUtc, Reports& rep
                 --from;
             while (to < length && !isBlank(gFileBytes[to]))
                 ++to;
-            report(LeapSeverity::error, lines.lineAt(from), "%s \"%.*s\" is not a number; the table ends here",
+            char field[4 * 80 + 1];
+            report(LeapSeverity::error, lines.lineAt(from), "%s \"%s\" is not a number; the table ends here",
                    stored == 0 ? "the Julian date (fifth field)" : "TAI-UTC (seventh field)",
-                   static_cast<int>(to - from < 80 ? to - from : 80), gFileBytes + from);
+                   shownField(gFileBytes + from, to - from < 80 ? to - from : 80, field));
             classicLine(kMalformed);
             break;
         }
@@ -334,6 +359,12 @@ int copyEntries(const LeapEntry* entries, int count, double* entryJd, double* ta
 // "2017-01-01" for the UTC Julian date jd.
 const char* dateOf(double jd, char (&buf)[40])
 {
+    // Beyond the instants that have a date (a table may give any finite Julian date), the date itself.
+    if (!jdSupported(jd)) {
+        char n[40];
+        std::snprintf(buf, sizeof buf, "JD %.36s", number(jd, n));
+        return buf;
+    }
     int year, month, day, hour, minute;
     double second;
     const double noon = std::floor(jd + 0.5);
@@ -473,7 +504,9 @@ bool setLeapOptions(const LeapOptions& options)
     return true;
 }
 
-int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
+namespace {
+
+int loadTable(double* entryJd, double* taiMinusUtc)
 {
     gStatus = LeapStatus{};
     Reports report(nullptr);
@@ -525,6 +558,16 @@ int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
         }
     }
     finishStatus(n, entryJd, taiMinusUtc);
+    return n;
+}
+
+} // namespace
+
+int TimeConverter::loadLeapTable(double* entryJd, double* taiMinusUtc) const
+{
+    const ThreadLocale previous = useCLocale(); // the table's numbers and the reports' are the C locale's
+    const int n = loadTable(entryJd, taiMinusUtc);
+    restoreLocale(previous);
     return n;
 }
 

@@ -16,20 +16,43 @@
   let module = null;
   let fieldNames = [];
   let notationNames = [];
+  let inputLimit = { length: 0, reason: '' }; // the module's: the longest input, and the reason a longer one gets
+  const encoder = new TextEncoder();
+
+  // A text as the module takes it: its UTF-8 bytes, the blanks around it dropped, or null when what
+  // is left is longer than an input may be, which is refused before anything is copied into the
+  // module (a UTF-16 unit is at least one byte of UTF-8).
+  function inputBytes(text) {
+    let b = 0, e = text.length;
+    while (b < e && (text[b] === ' ' || text[b] === '\t')) ++b;
+    while (e > b && (text[e - 1] === ' ' || text[e - 1] === '\t')) --e;
+    if (e - b > inputLimit.length) return null;
+    const bytes = encoder.encode(text.slice(b, e));
+    return bytes.length > inputLimit.length ? null : bytes;
+  }
 
   // One conversion: {ok, read (the notation that read it), values (by field order)} or
   // {ok: false, reason, candidates (the notations that would read it, when it is ambiguous)}.
   // options: carry (fields of a date beyond their range carry over, as --carry), near (a date
-  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near) and precision (0 to 9: read
+  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near), precision (0 to 9: read
   // exactly and write that many decimals, as --precision; absent: to the millisecond) and epoch
   // (an instant in any notation, or 'now', that elapsed and met: count from, as --epoch).
   function run(text, notation, options = {}) {
-    const index = notation ? notationNames.indexOf(notation) + 1 : 0;
-    if (index < 0) return { ok: false, reason: 'is not a notation: ' + notation, candidates: [] };
+    const index = notation ? notationNames.indexOf(String(notation)) + 1 : 0;
+    if (notation && index === 0) {
+      return { ok: false, reason: `is not read: ${JSON.stringify(String(notation))} is not one of the notations, ${notationNames.join(', ')}`, candidates: [] };
+    }
+    const bytes = inputBytes(text);
+    if (bytes === null) return { ok: false, reason: inputLimit.reason, candidates: [] };
+    const near = inputBytes(String(options.near || ''));
+    if (near === null) return { ok: false, reason: 'cannot be read near that date, which is not a date YYYY-MM-DD or now', candidates: [] };
+    const epoch = inputBytes(String(options.epoch || ''));
+    if (epoch === null) return { ok: false, reason: 'cannot count from that epoch, which ' + inputLimit.reason, candidates: [] };
     const precision = /^[0-9]$/.test(String(options.precision ?? '')) ? Number(options.precision) : -1;
-    const out = module.ccall('tc_convert', 'string', ['string', 'number', 'number', 'number', 'string', 'number', 'string'],
-                             [text, index, Date.now(), options.carry ? 1 : 0, options.near || '', precision,
-                              options.epoch || '']);
+    const out = module.ccall('tc_convert', 'string',
+                             ['array', 'number', 'number', 'number', 'number', 'array', 'number', 'number', 'array', 'number'],
+                             [bytes, bytes.length, index, Date.now(), options.carry ? 1 : 0, near, near.length, precision,
+                              epoch, epoch.length]);
     const head = out.indexOf('\n');
     const status = (head < 0 ? out : out.slice(0, head)).split('\t');
     if (status[0] === 'ok') return { ok: true, read: status[1], how: status[2], values: out.slice(head + 1).split('\n') };
@@ -51,6 +74,8 @@
       api.fields = pairs(m.ccall('tc_fields', 'string', [], [])).map(([name, description]) => ({ name, description }));
       api.notations = lines(m.ccall('tc_notations', 'string', [], []));
       api.leapTable = m.ccall('tc_leap_table', 'string', [], []);
+      const [length, reason] = m.ccall('tc_input_limit', 'string', [], []).split('\t');
+      inputLimit = { length: Number(length), reason };
       fieldNames = api.fields.map((f) => f.name);
       notationNames = api.notations;
       resolve(api);
@@ -210,14 +235,18 @@
     let epoch = chosen.get('epoch') || '';
     try { epoch = decodeURIComponent(epoch); } catch (e) { /* as written */ }
     $('epoch').value = chosen.has('epoch') ? epoch : '';
-    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked || $('precision').value !== '' || $('epoch').value !== '';
+    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked || $('precision').value !== '' ||
+      $('epoch').value !== '';
   }
 
   function update() {
     show();
     const f = fragment();
     $('link').href = f;
-    if (location.hash !== f) history.replaceState(null, '', f);
+    // A browser refuses an address past its limit (a few MB): the page goes on without it.
+    try {
+      if (location.hash !== f) history.replaceState(null, '', f);
+    } catch (e) { /* the address stays as it was */ }
   }
 
   function tick() {
@@ -245,10 +274,11 @@
     chooser.addEventListener('change', update);
     $('carry').addEventListener('change', update);
     $('near').addEventListener('input', update);
+    $('near').addEventListener('change', update);
     $('precision').addEventListener('change', update);
     $('epoch').addEventListener('input', update);
     $('now').addEventListener('click', () => { input.value = 'now'; chooser.value = ''; update(); input.focus(); });
-    window.addEventListener('hashchange', () => { fromFragment(); show(); });
+    window.addEventListener('hashchange', () => { fromFragment(); update(); });
     update();
     tick();
     document.body.classList.add('ready');

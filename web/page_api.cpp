@@ -80,19 +80,6 @@ bool named(std::string_view name, notations::InputNotation& out)
     return notations::inputNotationNamed(text, out);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// One input as an argument of the command line: without the blanks around it.
-std::string_view trimmed(const char* text)
-{
-    std::string_view s(text);
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The notations (comma-separated) whose bare form reads input.
 void bareReaders(Text& t, std::string_view input, const std::string_view* names, std::size_t count,
                  notations::ReadOptions options)
@@ -107,6 +94,25 @@ void bareReaders(Text& t, std::string_view input, const std::string_view* names,
     }
 }
 
+// The date near which broadcast weeks resolve (nearLength bytes at near; none: not asked), read into
+// options as --near reads it; nowWhole is the clock's POSIX second, for "now". False when it is
+// neither a date nor "now".
+bool readNear(const char* near, int nearLength, std::int64_t nowWhole, notations::ReadOptions& options)
+{
+    if (nearLength <= 0) return true;
+    switch (notations::nearValueOf(near, near + nearLength, options.nearDay)) {
+    case notations::NearValue::now:
+        options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
+        break;
+    case notations::NearValue::date:
+        break;
+    case notations::NearValue::invalid:
+        return false;
+    }
+    options.near = true;
+    return true;
+}
+
 // One input, or "now" (the clock at nowWhole s and nowNs ns), read as options say: to the millisecond
 // into n, or with exact at options.precision into instant.
 bool readOne(const notations::ReadOptions& options, std::string_view input, std::int64_t nowWhole, long nowNs,
@@ -117,6 +123,30 @@ bool readOne(const notations::ReadOptions& options, std::string_view input, std:
                      : timelib::notationsFromUnix(nowWhole, nowNs, n);
     if (exact) return notations::readInputExact(options, input.data(), input.data() + input.size(), instant, why);
     return notations::readInput(options, input.data(), input.data() + input.size(), n, why);
+}
+
+// The epoch (epochLength bytes at epoch; none: not asked) read as --epoch reads it, into options for
+// met: and into the formatter for elapsed; false, with why, when it is refused.
+bool readEpoch(const char* epoch, int epochLength, std::int64_t nowWhole, long nowNs, bool exact,
+               notations::ReadOptions& options, notations::FieldFormatter& formatter, notations::Refusal& why)
+{
+    const char* begin = epoch;
+    const char* end = epoch + (epochLength > 0 ? epochLength : 0);
+    if (begin == end) return true;
+    if (!notations::inputOfText(begin, end)) return false; // why has no fault: too long
+    notations::ReadOptions e = options;
+    e.from = notations::InputNotation::any;
+    e.prefixes = true;
+    timelib::Notations ms{};
+    timelib::ExactInstant at{};
+    if (!readOne(e, std::string_view(begin, static_cast<std::size_t>(end - begin)), nowWhole, nowNs, exact, ms, at, why))
+        return false;
+    options.epoch = true;
+    options.epochGpsMs = ms.gpsWeek * 604800000 + ms.gpsMs;
+    options.epochGps = timelib::gpsAttoseconds(at);
+    formatter.setEpoch(ms);
+    formatter.setEpoch(at);
+    return true;
 }
 
 } // namespace
@@ -143,60 +173,67 @@ EMSCRIPTEN_KEEPALIVE const char* tc_notations()
     return t.str();
 }
 
-// Converts one input as the command line reads it: notation 0 lets its form decide, k reads it in
-// the k-th notation of tc_notations; "now" is nowMs, the milliseconds of the POSIX clock.
-// carry lets date fields run out of range (--carry); near, when not empty, is the date YYYY-MM-DD, or
-// "now", near which weeks read modulo their broadcast width resolve (--near).
-// precision, from 0 to 9, reads the input exactly and writes the fields with that many decimals
-// (--precision); -1: to the millisecond. epoch, when not empty, is the instant (any notation, or
-// "now") that elapsed and met: count from (--epoch); without it elapsed is empty.
+// The longest input, then the reason a longer one is refused with: "256\tREASON". The script refuses
+// a longer text itself (the blanks around it dropped, as inputOfText does), before it is copied
+// into the module's memory.
+EMSCRIPTEN_KEEPALIVE const char* tc_input_limit()
+{
+    char digits[24];
+    std::size_t n = sizeof digits;
+    for (std::size_t v = notations::kMaxInputLength; n == sizeof digits || v != 0; v /= 10)
+        digits[--n] = static_cast<char>('0' + v % 10);
+    return (Text() << std::string_view(digits + n, sizeof digits - n) << "\t" << notations::kTooLongReason).str();
+}
+
+// Converts one input as the command line reads it: the length bytes at text (a NUL among them is
+// a byte of the input, refused as the programs refuse it); notation 0 lets its form decide, k reads
+// it in the k-th notation of tc_notations, and one that is not there is refused; "now" is nowMs, the
+// milliseconds of the POSIX clock. carry lets date fields run out of range (--carry); near (nearLength
+// bytes), when not empty, is the date YYYY-MM-DD, or "now", near which weeks read modulo their
+// broadcast width resolve (--near). precision, from 0 to 9, reads the input exactly and writes the
+// fields with that many decimals (--precision); -1: to the millisecond. epoch (epochLength bytes),
+// when not empty, is the instant (any notation, or "now") that elapsed and met: count from
+// (--epoch); without it elapsed is empty.
 // Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
 // "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
 // (comma-separated) the notations that would read the input when its form alone does not tell.
-EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, double nowMs, int carry, const char* near,
-                                            int precision, const char* epoch)
+EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int length, int notation, double nowMs, int carry,
+                                             const char* near, int nearLength, int precision, const char* epoch,
+                                             int epochLength)
 {
     useBuiltInTable();
     std::string_view names[16];
     const std::size_t count = notationNames(names);
-    const std::string_view input = trimmed(text);
+    const char* begin = text;
+    const char* end = text + (length > 0 ? length : 0);
+    if (!notations::inputOfText(begin, end)) return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
+    const std::string_view input(begin, static_cast<std::size_t>(end - begin));
     notations::ReadOptions options;
-    if (notation > 0 && static_cast<std::size_t>(notation) <= count) named(names[notation - 1], options.from);
+    if (notation < 0 || static_cast<std::size_t>(notation) > count ||
+        (notation > 0 && !named(names[notation - 1], options.from)))
+        return (Text() << "error\tcannot be read in a notation that is not one of " << notations::kInputNotationNames << "\t\n").str();
     options.carry = carry != 0;
     const double nowSeconds = nowMs / 1000;
     const std::int64_t nowWhole = static_cast<std::int64_t>(nowSeconds) - (nowSeconds < 0);
-    if (std::strcmp(near, "now") == 0) {
-        options.near = true;
-        options.nearDay = nowWhole / 86400 - (nowWhole % 86400 < 0);
-    } else if (*near != '\0') {
-        if (!notations::nearDateOf(near, near + std::strlen(near), options.nearDay))
-            return (Text() << "error\tcannot be read near " << near << ", which is not a date YYYY-MM-DD\t\n").str();
-        options.near = true;
-    }
+    if (!readNear(near, nearLength, nowWhole, options))
+        return (Text() << "error\tcannot be read near that date, which is not a date YYYY-MM-DD or now\t\n").str();
     const bool exact = precision >= 0 && precision <= timelib::kMaxPrecision;
     options.precision = exact ? precision : 0;
-    timelib::Notations n, epochMs{};
-    timelib::ExactInstant instant, epochExact{};
-    notations::Refusal why;
     const long nowNs = static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6);
-    const std::string_view from = trimmed(epoch);
-    if (!from.empty()) {
-        notations::ReadOptions e = options;
-        e.from = notations::InputNotation::any;
-        e.prefixes = true;
+    notations::FieldFormatter formatter;
+    notations::Refusal why;
+    const bool counted = epochLength > 0;
+    if (!readEpoch(epoch, epochLength, nowWhole, nowNs, exact, options, formatter, why)) {
         char reason[128];
-        if (from.size() > notations::kMaxInputLength || !readOne(e, from, nowWhole, nowNs, exact, epochMs, epochExact, why))
-            return (Text() << "error\tcannot count from the epoch " << from << ", which "
-                           << (from.size() > notations::kMaxInputLength ? notations::kTooLongReason
-                                                                        : notations::describe(why, reason, sizeof reason))
-                           << "\t\n")
-                .str();
-        options.epoch = true;
-        options.epochGpsMs = epochMs.gpsWeek * 604800000 + epochMs.gpsMs;
-        options.epochGps = timelib::gpsAttoseconds(epochExact);
-        why = notations::Refusal{};
+        return (Text() << "error\tcannot count from that epoch, which "
+                       << (why.fault == notations::Fault::none ? notations::kTooLongReason
+                                                               : notations::describe(why, reason, sizeof reason))
+                       << "\t\n")
+            .str();
     }
-    if (input.size() > notations::kMaxInputLength) return (Text() << "error\t" << notations::kTooLongReason << "\t\n").str();
+    why = notations::Refusal{};
+    timelib::Notations n;
+    timelib::ExactInstant instant;
     const bool ok = readOne(options, input, nowWhole, nowNs, exact, n, instant, why);
     Text t;
     if (!ok) {
@@ -219,21 +256,14 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int notation, doub
         t << (prefix ? "\tprefix" : options.from != notations::InputNotation::any ? "\tchosen" : "\tform");
     }
     t << "\n";
-    notations::FieldFormatter formatter;
-    formatter.setEpoch(epochMs);
-    formatter.setEpoch(epochExact);
     char field[notations::kMaxInputLength + notations::kMaxFieldText];
     timelib::ExactNotations fields;
     if (exact) timelib::exactNotations(instant, fields);
     for (std::size_t i = 0; i < notations::kAllFieldCount; ++i) {
         const auto id = static_cast<notations::FieldId>(i);
-        if (id == notations::FieldId::elapsed && from.empty()) { // nothing to count from
-            t << "\n";
-            continue;
-        }
-        char* end = !exact ? formatter.format(field, id, input, n)
-                    : id == notations::FieldId::input ? formatter.format(field, id, input, n)
-                                                      : formatter.formatExact(field, id, fields);
+        char* end = id == notations::FieldId::elapsed && !counted ? field // nothing to count from
+                    : !exact || id == notations::FieldId::input     ? formatter.format(field, id, input, n)
+                                                                    : formatter.formatExact(field, id, fields);
         t << std::string_view(field, static_cast<std::size_t>(end - field)) << "\n";
     }
     return t.str();

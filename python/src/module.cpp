@@ -28,6 +28,7 @@
 #include "notations/leap_summary.h"
 #include "notations/notation_input.h"
 #include "timelib/exact_instant.h"
+#include "timelib/c_locale.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 
@@ -105,11 +106,12 @@ std::vector<CollectedReport> useLeapTable(const std::optional<std::string>& path
     return loadTable(path);
 }
 
-std::string leapTableText()
+// As bytes: it names the table's path, which may be any bytes.
+py::bytes leapTableText()
 {
     std::shared_lock<std::shared_mutex> shared(gTableLock);
     char text[4300];
-    return notations::describeLeapTable(timelib::leapStatus(), text, sizeof text);
+    return py::bytes(notations::describeLeapTable(timelib::leapStatus(), text, sizeof text));
 }
 
 // ---- Reading one element.
@@ -161,60 +163,83 @@ struct Column {
 
 constexpr std::size_t kMaxText = notations::kMaxInputLength;
 
-// Element i of a text column as bytes (UTF-8), at most kMaxText + 1 of them (more: too long), with
-// the blanks around it dropped as the command line drops them around an argument.
+// Element i of a text column as bytes (UTF-8): the input as every face takes it (inputOfText), the
+// blanks around it dropped before anything is copied, and refused (size over kMaxText, the bytes
+// then the input's first kMaxText) when what is left is longer. Every character stays, a NUL too,
+// for the readers to refuse; numpy's own NULs after the text are no part of it.
 struct Text {
-    char bytes[4 * (kMaxText + 1)];
+    char bytes[4 * kMaxText + 4];
     std::size_t size;
-    std::size_t begin, end; // the input within bytes, blanks dropped
+    bool tooLong;
 };
+
+bool isBlankUnit(std::uint32_t u) { return u == ' ' || u == '\t'; }
+
+// The UTF-8 of one UCS-4 character at to; its length.
+std::size_t utf8Of(std::uint32_t u, char* to)
+{
+    if (u < 0x80) {
+        to[0] = static_cast<char>(u);
+        return 1;
+    }
+    if (u < 0x800) {
+        to[0] = static_cast<char>(0xC0 | (u >> 6));
+        to[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u < 0x10000) {
+        to[0] = static_cast<char>(0xE0 | (u >> 12));
+        to[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return 3;
+    }
+    to[0] = static_cast<char>(0xF0 | ((u >> 18) & 0x07));
+    to[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    to[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    to[3] = static_cast<char>(0x80 | (u & 0x3F));
+    return 4;
+}
+
+void unicodeTextOf(const char* item, std::size_t chars, Text& t)
+{
+    const auto unit = [item](std::size_t k) {
+        std::uint32_t u;
+        std::memcpy(&u, item + 4 * k, 4);
+        return u;
+    };
+    while (chars > 0 && unit(chars - 1) == 0)
+        --chars;
+    std::size_t b = 0, e = chars;
+    while (b != e && isBlankUnit(unit(b)))
+        ++b;
+    while (e != b && isBlankUnit(unit(e - 1)))
+        --e;
+    std::size_t n = 0;
+    for (std::size_t k = b; k < e && n <= kMaxText; ++k)
+        n += utf8Of(unit(k), t.bytes + n);
+    t.tooLong = n > kMaxText;
+    t.size = t.tooLong ? kMaxText : n;
+}
+
+void bytesTextOf(const char* item, std::size_t bytes, Text& t)
+{
+    while (bytes > 0 && item[bytes - 1] == '\0')
+        --bytes;
+    const char* b = item;
+    const char* e = item + bytes;
+    t.tooLong = !notations::inputOfText(b, e);
+    t.size = t.tooLong ? kMaxText : static_cast<std::size_t>(e - b);
+    std::memcpy(t.bytes, b, t.size);
+}
 
 void textOf(const Column& c, std::size_t i, Text& t)
 {
     const char* item = c.data + i * c.itemsize;
-    std::size_t n = 0;
     if (c.unicode) {
-        std::size_t chars = c.itemsize / 4;
-        while (chars > 0) {
-            std::uint32_t last;
-            std::memcpy(&last, item + 4 * (chars - 1), 4);
-            if (last != 0) break;
-            --chars;
-        }
-        for (std::size_t k = 0; k < chars && n < kMaxText + 1; ++k) {
-            std::uint32_t u;
-            std::memcpy(&u, item + 4 * k, 4);
-            if (u < 0x80) {
-                t.bytes[n++] = static_cast<char>(u);
-            } else if (u < 0x800) {
-                t.bytes[n++] = static_cast<char>(0xC0 | (u >> 6));
-                t.bytes[n++] = static_cast<char>(0x80 | (u & 0x3F));
-            } else if (u < 0x10000) {
-                t.bytes[n++] = static_cast<char>(0xE0 | (u >> 12));
-                t.bytes[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                t.bytes[n++] = static_cast<char>(0x80 | (u & 0x3F));
-            } else {
-                t.bytes[n++] = static_cast<char>(0xF0 | (u >> 18));
-                t.bytes[n++] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-                t.bytes[n++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                t.bytes[n++] = static_cast<char>(0x80 | (u & 0x3F));
-            }
-        }
+        unicodeTextOf(item, c.itemsize / 4, t);
     } else {
-        std::size_t bytes = c.itemsize;
-        while (bytes > 0 && item[bytes - 1] == '\0')
-            --bytes;
-        n = bytes < kMaxText + 1 ? bytes : kMaxText + 1;
-        std::memcpy(t.bytes, item, n);
+        bytesTextOf(item, c.itemsize, t);
     }
-    t.size = n;
-    std::size_t b = 0, e = n;
-    while (b != e && (t.bytes[b] == ' ' || t.bytes[b] == '\t'))
-        ++b;
-    while (e != b && (t.bytes[e - 1] == ' ' || t.bytes[e - 1] == '\t'))
-        --e;
-    t.begin = b;
-    t.end = e;
 }
 
 // Element i of a text column as the input of a conversion, in t; false, input cut to the longest
@@ -222,10 +247,8 @@ void textOf(const Column& c, std::size_t i, Text& t)
 bool inputOf(const Column& c, std::size_t i, Text& t, std::string_view& input)
 {
     textOf(c, i, t);
-    input = std::string_view(t.bytes + t.begin, t.end - t.begin);
-    if (input.size() <= kMaxText) return true;
-    input = input.substr(0, kMaxText);
-    return false;
+    input = std::string_view(t.bytes, t.size);
+    return !t.tooLong;
 }
 
 // Numbers written as the command line reads them, so that they go through its reader, its checks
@@ -462,6 +485,7 @@ private:
             return static_cast<double>(v.count) / kPowersOfTen[v.places];
         char text[notations::kMaxFieldText + 1];
         *formatter_.format(text, field, {}, n) = '\0';
+        const timelib::CLocaleScope c; // the point of the printed decimal, whatever the host's locale
         return std::strtod(text, nullptr);
     }
 
@@ -546,12 +570,13 @@ notations::ReadOptions readOptions(const std::string& name, const std::optional<
         throw py::value_error("internal: no such notation");
     if (near) {
         options.near = true;
-        if (*near == "now") {
+        const notations::NearValue value = notations::nearValueOf(near->data(), near->data() + near->size(), options.nearDay);
+        if (value == notations::NearValue::now) {
             timespec now{};
             clock_gettime(CLOCK_REALTIME, &now);
             options.nearDay = now.tv_sec / 86400 - (now.tv_sec % 86400 < 0);
-        } else if (!notations::nearDateOf(near->data(), near->data() + near->size(), options.nearDay)) {
-            throw py::value_error("near: not a date YYYY-MM-DD or now: " + *near);
+        } else if (value == notations::NearValue::invalid) {
+            throw py::value_error("near: not a date YYYY-MM-DD or now");
         }
     }
     return options;
@@ -818,10 +843,15 @@ PYBIND11_MODULE(_timeconv, m)
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
     m.def(
         "use_leap_table",
-        [](std::optional<std::string> path) {
+        [](std::optional<py::bytes> file) {
+            std::optional<std::string> path;
+            if (file) path = std::string(*file);
             py::list out;
-            for (const CollectedReport& r : useLeapTable(path))
-                out.append(py::make_tuple(r.severity, r.path, r.line, r.text));
+            // Paths and texts as bytes: a table's bytes are any bytes, which the Python half decodes.
+            for (const CollectedReport& r : useLeapTable(path)) {
+                py::object where = r.path ? py::object(py::bytes(*r.path)) : py::object(py::none());
+                out.append(py::make_tuple(r.severity, where, r.line, py::bytes(r.text)));
+            }
             return out;
         },
         py::arg("path"), "Loads the table; returns its reports as (severity, path, line, text).");

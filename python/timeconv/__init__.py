@@ -23,9 +23,11 @@ release the GIL and may run in several threads at once. Nothing is printed and n
 standard input.
 """
 
+import errno
 import math
 import os
 import re
+import stat
 import warnings
 
 import numpy as np
@@ -182,12 +184,15 @@ def _integers(value, name, function):
     if a.dtype.kind == "i":
         return a.astype(np.int64, copy=False)
     if a.dtype.kind == "O":
-        try:
-            if all(isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in a.flat):
-                return np.array([min(max(int(v), -(2**40)), 2**40) for v in a.flat], dtype=np.int64).reshape(a.shape)
-        except (TypeError, ValueError):
-            pass
+        wrong = [v for v in a.flat if not _is_integer(v)]
+        if not wrong:
+            return np.array([min(max(int(v), -(2**40)), 2**40) for v in a.flat], dtype=np.int64).reshape(a.shape)
+        raise TypeError(f"{function}: {name} must be integers, not {type(wrong[0]).__name__}")
     raise TypeError(f"{function}: {name} must be integers, not {_kind_name(a)}")
+
+
+def _is_integer(v):
+    return isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_))
 
 
 def _reals(value, name, function):
@@ -198,26 +203,55 @@ def _reals(value, name, function):
 
 
 def _kind_name(a):
+    """The type at fault: in an array of objects, that of the first element that is not a number."""
     if a.dtype.kind == "O" and a.size:
-        return type(a.flat[0]).__name__
+        wrong = [v for v in a.flat if not isinstance(v, (int, float, np.integer, np.floating)) or isinstance(v, bool)]
+        return type(wrong[0] if wrong else a.flat[0]).__name__
     return str(a.dtype)
+
+
+def _masks(values, shape):
+    """The elements masked in any of the arguments (numpy masked arrays), flat, or None."""
+    masks = [np.ma.getmaskarray(v) for v in values if np.ma.isMaskedArray(v)]
+    if not masks:
+        return None
+    mask = np.zeros(shape, dtype=bool)
+    for m in masks:
+        mask |= np.broadcast_to(m, shape)
+    return mask.reshape(-1) if mask.any() else None
+
+
+def _own_nuls(text):
+    """numpy pads a text with NULs, so a text's own NULs at its end would be lost there: they go over
+    as \\x01, which every reader refuses where it would refuse the NUL, with the same reason."""
+    if isinstance(text, str) and text.endswith("\0"):
+        kept = text.rstrip("\0")
+        return kept + "\x01" * (len(text) - len(kept))
+    if isinstance(text, bytes) and text.endswith(b"\0"):
+        kept = text.rstrip(b"\0")
+        return kept + b"\x01" * (len(text) - len(kept))
+    return text
 
 
 def _texts(value, function):
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
         return value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
     if isinstance(value, (str, bytes)):
-        return np.asarray(value)
+        return np.asarray(_own_nuls(value))
     # A list may mix types, which numpy would turn into text: each element must be text itself.
     a = np.asarray(value, dtype=object)
+    if a.size:
+        a = np.vectorize(_own_nuls, otypes=[object])(a)
     if a.size == 0:
         return a.astype("U1")
     if all(isinstance(v, str) for v in a.flat):
         return a.astype(str)
     if all(isinstance(v, bytes) for v in a.flat):
         return a.astype(bytes)
-    wrong = next(v for v in a.flat if not isinstance(v, (str, bytes)))
-    raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
+    wrong = [v for v in a.flat if not isinstance(v, (str, bytes))]
+    if not wrong:
+        raise TypeError(f"{function}: strings must be all str or all bytes, not both")
+    raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong[0]).__name__}")
 
 
 def _broadcast(arrays, names, function):
@@ -271,13 +305,47 @@ def _near(near, function):
 
 
 def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
-             carry=False, precision=None, epoch=None):
+             carry=False, masked=None, precision=None, epoch=None):
     precision = _precision(precision, function)
     coerce = _coerce_flag(errors, function)
     if epoch is not None and not isinstance(epoch, str):
         raise TypeError(f"{function}: epoch must be text in a notation, or None, not {type(epoch).__name__}")
     selected = _selection(fields, function, source == "text", epoch)
     near = _near(near, function)
+    how = (bool(carry), precision, epoch)  # as the readers take it: --carry, --precision, --epoch
+    if masked is not None:
+        return _convert_masked(function, source, notation, arrays, shape, selected, coerce, input_width, describe,
+                               near, how, masked)
+    return _run(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, how)
+
+
+def _convert_masked(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, how,
+                    masked):
+    """A masked element is refused ("is masked"), in its place among the others."""
+    if not coerce:
+        first = int(np.argmax(masked))
+        # An element before it that is refused is the first error; then the masked one.
+        _run(function, source, notation, [a[:first] for a in arrays], (first,), selected, False, input_width,
+             describe, near, how)
+        raise ValueError(f"{function}: {_element(first, shape)}: is masked")
+    out = _run(function, source, notation, arrays, shape, selected, True, input_width, describe, near, how)
+    flat = out.reshape(-1)
+    for name in out.dtype.names:
+        if name == "valid":
+            flat[name][masked] = False
+        elif name == _INPUT:
+            continue
+        elif out.dtype.fields[name][0].kind == "U":
+            flat[name][masked] = ""
+        elif out.dtype.fields[name][0].kind == "i":
+            flat[name][masked] = _INT64_MIN
+        else:
+            flat[name][masked] = np.nan
+    return out
+
+
+def _run(function, source, notation, arrays, shape, selected, coerce, input_width, describe, near, how):
+    carry, precision, epoch = how
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE + _EXTRA}
     # An input longer than the command line takes is refused, and kept only that long.
@@ -310,6 +378,7 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     kinds = [k for k in pattern if k in "if"]
     arrays = [(_integers if kind == "i" else _reals)(v, n, function) for v, n, kind in zip(values, names, kinds)]
     shape, flat = _broadcast(arrays, names, function)
+    masked = _masks(values, shape)
 
     def describe(i):
         return " (" + ", ".join(f"{n} {a[i]!r}" for n, a in zip(names, flat)) + ")"
@@ -319,7 +388,7 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     else:
         source, notation = "numbers", f"{notation} {pattern}"
     return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
-                    carry=carry, precision=precision, epoch=epoch)
+                    carry=carry, masked=masked, precision=precision, epoch=epoch)
 
 
 _CARRY_DOC = """
@@ -476,7 +545,7 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
         return " " + _quoted(text.strip(" \t"))
 
     return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry,
-                    precision, epoch)
+                    _masks([strings], shape), precision, epoch)
 
 
 def _nanoseconds(function, source, value, fields, errors, precision, epoch):
@@ -517,8 +586,31 @@ def from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None, ep
 
 
 def _quoted(text):
-    shown = text if len(text) <= 64 else text[:64] + "..."
-    return '"' + shown.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    """The text as the command line quotes an input: control characters escaped, cut after 64."""
+    shown = text if len(text) <= 64 else text[:64]
+    out = []
+    for c in shown:
+        if c in '"\\':
+            out.append("\\" + c)
+        elif ord(c) < 0x20 or ord(c) == 0x7F:
+            out.append(f"\\x{ord(c):02x}")
+        else:
+            out.append(c)
+    return '"' + "".join(out) + ("..." if len(text) > 64 else "") + '"'
+
+
+def _check_table_file(path):
+    """Opens path without waiting (a FIFO would wait for a writer) and refuses what is not a regular
+    file, as the command line does, before anything changes; OSError otherwise."""
+    fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK | getattr(os, "O_CLOEXEC", 0))
+    try:
+        mode = os.fstat(fd).st_mode
+    finally:
+        os.close(fd)
+    if not stat.S_ISREG(mode):
+        kind = "a directory" if stat.S_ISDIR(mode) else "a FIFO" if stat.S_ISFIFO(mode) else "a special file"
+        code = errno.EISDIR if stat.S_ISDIR(mode) else errno.EINVAL
+        raise OSError(code, f"{kind}, not a regular file; the table in use is kept", os.fsdecode(path))
 
 
 def use_leap_table(path=None):
@@ -532,11 +624,12 @@ def use_leap_table(path=None):
     they started with.
     """
     if path is not None:
-        path = os.fsdecode(os.fspath(path))
-        with open(path, "rb"):
-            pass
+        path = os.fsencode(os.fspath(path))
+        _check_table_file(path)
     for severity, where, line, text in _timeconv.use_leap_table(path):
-        place = "" if where is None else f"{where}: "
+        # The library quotes a table's bytes escaped; a path is shown as the file system gives it.
+        text = text.decode("utf-8", "backslashreplace")
+        place = "" if where is None else f"{os.fsdecode(where)}: "
         if line > 0:
             place += f"line {line}: " if where is not None else f"leap table entry {line}: "
         kind = "warning: " if severity == "warning" else ""  # as the command line words them
@@ -551,4 +644,4 @@ def leap_table():
     last step 2017-01-01: TAI-UTC 37 s" by default, the file's path in place of "built-in" after
     use_leap_table(path).
     """
-    return _timeconv.leap_table()
+    return os.fsdecode(_timeconv.leap_table())

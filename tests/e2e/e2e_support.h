@@ -120,6 +120,16 @@ inline std::string outputWithoutTable(const Program& program, const std::string&
     return program.prompt + kMissingTableNotice + results;
 }
 
+// The program run with args (its name put first) in dir, or in a fresh empty directory.
+inline RunResult runWith(const Program& program, std::vector<std::string> args, const std::string& input = "",
+                         const testsupport::ScratchDir* dir = nullptr)
+{
+    args.insert(args.begin(), program.path);
+    if (dir != nullptr) return testsupport::runIn(dir->path(), args, input);
+    const testsupport::ScratchDir empty;
+    return testsupport::runIn(empty.path(), args, input);
+}
+
 // A refused input: nothing after the prompt, one line on standard error, status 2.
 inline void expectRefused(const RunResult& r, const Program& program)
 {

@@ -18,10 +18,7 @@ using testsupport::ScratchDir;
 RunResult run(const Program& program, std::vector<std::string> args, const std::string& input = "",
               const ScratchDir* dir = nullptr)
 {
-    args.insert(args.begin(), program.path);
-    if (dir != nullptr) return testsupport::runIn(dir->path(), args, input);
-    const ScratchDir empty;
-    return testsupport::runIn(empty.path(), args, input);
+    return runWith(program, std::move(args), input, dir);
 }
 
 // The first `count` comma-separated fields of each line.

@@ -63,7 +63,7 @@ PROGRAMS = ("weekconv", "dateconv", "doyconv", "timeconv")
 
 MS_DAY = 86_400_000
 MS_WEEK = 7 * MS_DAY
-JD_MIN, JD_MAX = 4, 536_800_000  # the supported range of Julian dates, on the input's scale
+JD_MIN, JD_MAX = 4, 536_800_000  # the supported range of Julian dates of GPS time: the instant, whatever the notation
 
 
 class NotCovered(Exception):
@@ -394,10 +394,6 @@ def parse_week_of(system, text, near, exact):
     week = full_week(system, integer(m[1]), near)
     sow = exact_ms(m[2]) if exact else ms_half_even(seconds(m[2]))
     gps = SYSTEM_WEEK0_GPS[system] + week * MS_WEEK + sow
-    if not exact:  # the classic range test, on the unrounded seconds
-        check_range(Fraction(GPS_EPOCH_TAI - 19_000, MS_DAY) + week * 7 + Fraction(Decimal(m[2])) / 86400 +
-                    Fraction(4881175, 2))
-        return from_tai(GPS_EPOCH_TAI + gps)
     return from_gps_ms(gps)
 
 
@@ -409,8 +405,7 @@ def parse_tai(text):
     if not 1 <= mo <= 12:
         raise NotCovered("a month out of range")
     tai = day_number(y, mo, d) * MS_DAY + (h * 60 + mi) * 60_000 + exact_ms(m[6])
-    check_count(tai)
-    return from_tai(tai)
+    return from_tai(tai)  # the range is that of the instant, tested in expected_row
 
 
 UNIX_EPOCH_JD_MS = 2440587 * MS_DAY + MS_DAY // 2
@@ -476,14 +471,20 @@ def parse_weekconv_near(text, options):
 PARSERS = {"weekconv": parse_weekconv, "dateconv": parse_dateconv, "doyconv": parse_doyconv}
 
 
+def in_range(instant):
+    """The instant itself in the supported range, as GPS time: the same ends whatever the notation."""
+    check_count(instant[2] - 19_000)
+    return instant
+
+
 def expected_row(program, text):
     """program: the program's name, and any options after it ("timeconv --from gps")."""
     name, *options = program.split()
     if name == "timeconv":
-        return row(text, parse_timeconv(text, options))
+        return row(text, in_range(parse_timeconv(text, options)))
     if options and options != ["--carry"]:
-        return row(text, parse_weekconv_near(text, options))
-    return row(text, PARSERS[name](text))
+        return row(text, in_range(parse_weekconv_near(text, options)))
+    return row(text, in_range(PARSERS[name](text)))
 
 
 # --- the table ------------------------------------------------------------------------------------
@@ -623,9 +624,11 @@ def cases():
             "unix:" + ms3(unix_after), "@" + ms3(unix_after + 500),
             "tai:%04d-%02d-%02dT%s" % (*date_of((gps_in + GPS_EPOCH_TAI) // MS_DAY),
                                          clock((gps_in + GPS_EPOCH_TAI) % MS_DAY)))
-    add("timeconv", "the ends of the supported range: Julian dates 4 and 536800000 on the input's scale",
-        "jd:4", "jd:536800000", "mjd:-2399996.5", "gps:-210993004800", "tai:1464996-05-18T12:00:00",
-        "unix:46168236172800")
+    add("timeconv", "the ends of the supported range, Julian dates 4 and 536800000 of GPS time, in every notation "
+        "(UTC 19 s after the first and 18 s before the last, TAI 19 s after both)",
+        "jd:4.00022", "jd:536799999.99979", "mjd:-2399996.49978", "gps:-210993004800", "tai:1464996-05-18T12:00:00",
+        "unix:46168236172800", "unix:-210866414381", "unix:46168653239982", "tai:1464996-05-18T12:00:19",
+        "1464996-05-18T11:59:42Z")
     add("timeconv", "far past and future", "gps:-1e10", "gps:1e12", "unix:-4e10", "bds:-100000/0", "gal:2000000/0")
     # --from: bare inputs of one notation, and prefixes still honoured.
     add("timeconv --from gps", "--from gps: bare GPS seconds", "1482132618", "1482132618.5", "0", "-0.0625",

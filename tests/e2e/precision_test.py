@@ -387,6 +387,15 @@ def instants():
     return out
 
 
+def label_exists(day, s):
+    """Whether a label was ever shown: not from 60 + step on in the last minute of a day whose midnight
+    steps TAI-UTC (after a step down, the seconds skipped; after a step up of less than a second, past
+    the interval inserted)."""
+    before, after = midnight_steps(day + 1)
+    step = after - before
+    return step == 0 or s < DAY - 60 + 59 or s < DAY + step or (step >= 1 and s < DAY + 1)
+
+
 def utc_label_text(day, s, p, iso=True):
     y, m, d = civil_from_days(day - UNIX_EPOCH_DAY)
     return f"{year_text(y)}-{m:02d}-{d:02d}T" + clock(s, p) + "Z"
@@ -418,6 +427,8 @@ def main():
             at.append(f"@{fixed(u, 12)}")
             jd.append(f"jd:{fixed(F(4881175, 2) + u / DAY, 20)}")
             mjd.append(f"mjd:{fixed(F(40587) + u / DAY, 20)}")
+            if not label_exists(day, round_even(s, F(1, 10**9))):
+                continue  # the calendar readers refuse a label that never was
             text = utc_label_text(day, s, 9)
             utc.append(text)
             y, mo, d = civil_from_days(day - UNIX_EPOCH_DAY)

@@ -3,6 +3,7 @@
 // cannot serve, and go on at once with the built-in history. And a run whose results cannot be
 // written does not report success.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -103,18 +104,25 @@ TEST(TableFiles, AFileLargerThanATableIsNotRead)
 }
 
 // Unreadable: as the dialogue has always treated a table it cannot open, the notice and the wait,
-// now with the reason on standard error. Root reads any file, so as root the program runs as nobody.
+// now with the reason on standard error. Root reads any file, so as root the program runs as nobody,
+// a copy of it in the scratch folder: the build tree may lie in a folder that only root may enter
+// (a home folder of mode 700), and so may the table installed beside it.
 TEST(TableFiles, AnUnreadableTableIsNamedWithTheReason)
 {
+    ScratchDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     std::vector<std::string> argv = testsupport::emulatorWords();
     argv.push_back(kDateconv.path);
     if (geteuid() == 0 && onWindows()) GTEST_SKIP() << "wine runs only as the owner of its prefix: no other user to drop to";
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "root reads every file, and setpriv is missing";
+        const std::string bin = dir.path() + "/bin";
+        ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+        std::filesystem::copy_file(kDateconv.path, bin + "/dateconv");
+        ASSERT_EQ(chmod((bin + "/dateconv").c_str(), 0755), 0);
+        argv.back() = bin + "/dateconv";
         argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     }
-    ScratchDir dir;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     dir.write("leapsec.dat", todaysTable());
     ASSERT_EQ(chmod((dir.path() + "/leapsec.dat").c_str(), 0), 0);
     const RunResult r = testsupport::runIn(dir.path(), argv, std::string(kInput) + "\n");

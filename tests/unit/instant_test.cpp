@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "civil_days.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 #include "timelib/leap_table.h"
@@ -338,16 +339,22 @@ TEST_F(PublishedTable, InputsOutsideTheSupportedRangeAreRefused)
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, 0, n));
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MIN, 0, n));
     EXPECT_TRUE(timelib::notationsFromUnix(0, LONG_MAX, n)); // 292 years of nanoseconds
-    EXPECT_TRUE(timelib::notationsFromUnix(46168653240000, 0, n));        // JD 536800000
-    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000, 1000000, n)); // and 1 ms
+    // The range is that of the instant, Julian dates 4 to 536800000 of GPS time: UTC is 19 s later
+    // than GPS time at the first (GPS-UTC -19 s before 1961), 18 s earlier at the last.
+    EXPECT_TRUE(timelib::notationsFromUnix(46168653240000 - 18, 0, n));
+    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000 - 18, 1000000, n)); // and 1 ms
+    EXPECT_FALSE(timelib::notationsFromUnix(46168653240000, 0, n));            // JD 536800000 of UTC
     EXPECT_FALSE(timelib::notationsFromUnix(INT64_MAX, LONG_MAX, n));
-    EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n)); // JD 3.5
-    EXPECT_TRUE(timelib::notationsFromUnix(-210866414400, 0, n));  // JD 4
+    EXPECT_FALSE(timelib::notationsFromUnix(-210866457600, 0, n));             // JD 3.5
+    EXPECT_FALSE(timelib::notationsFromUnix(-210866414400 + 18, 999000000, n)); // a millisecond before
+    EXPECT_TRUE(timelib::notationsFromUnix(-210866414400 + 19, 0, n));
 }
 
-// A date gives the day number the classic records give it, fields out of range and years before 0
-// included; a day number gives the date the classic jdToCalendar gives it, on both scales (a table of
-// 100 s makes TAI run into the next day from 23:58:20 UTC).
+// A date from year 0 on gives the day number the classic records give it, fields out of range
+// included; before year 0, the proleptic Gregorian day (the reference count) that the labels are
+// printed in, a month out of range carried by years; a day number gives the date the classic
+// jdToCalendar gives it, on both scales (a table of 100 s makes TAI run into the next day from
+// 23:58:20 UTC).
 class ClassicCalendar : public EntriesInMemory {
 protected:
     void SetUp() override
@@ -368,7 +375,11 @@ TEST_F(ClassicCalendar, DatesAndDayNumbersAgreeWithTheRecords)
         u.set(y, m, d, 12, 0, 0.0); // noon: the Julian date is the day number
         Notations n;
         ASSERT_TRUE(timelib::notationsFromUtc(y, m, d, 12, 0, 0.0, n)) << y << "/" << m << "/" << d;
-        ASSERT_EQ(n.jdE8, static_cast<std::int64_t>(u.jd) * 100000000) << y << "/" << m << "/" << d;
+        const std::int64_t carry = m >= 1 ? (m - 1) / 12 : -((12 - m) / 12);
+        const std::int64_t day = y >= 0 ? static_cast<std::int64_t>(u.jd)
+                                        : testsupport::daysFromCivil(y + carry, static_cast<int>(m - 12 * carry), 1) +
+                                              (d - 1) + 2440588;
+        ASSERT_EQ(n.jdE8, day * 100000000) << y << "/" << m << "/" << d;
     }
 
     auto check = [](std::int64_t J) {
@@ -397,6 +408,39 @@ TEST_F(ClassicCalendar, DatesAndDayNumbersAgreeWithTheRecords)
 // instants whose seconds are exact in binary (whole half seconds) and no rest, both give every field
 // alike, in the drift era before 1972 too, where the other scale is rounded from the input plus an
 // offset that is not whole; and a rest moves that rounding as a double's own would.
+
+// Every label printed reads back as the instant that printed it, in every year of the range (before
+// year 0 too): the UTC date and the day of year, at whole seconds and between them, on either side
+// of 1 January, 1 March and the range's ends.
+TEST(LabelsReadBack, InEveryYearOfTheRange)
+{
+    std::mt19937_64 rng(17);
+    constexpr std::int64_t kFirst = -210866414400000 + 19000; // JD 4 of GPS time, POSIX milliseconds
+    constexpr std::int64_t kLast = 46168653240000000 - 18000; // JD 536800000 of GPS time
+    std::uniform_int_distribution<std::int64_t> ms(kFirst, kLast);
+    std::vector<std::int64_t> instants = {kFirst, kFirst + 1, kLast, kLast - 1, -62135596800000 /* 0001-01-01 */,
+                                          -62135596800001, -62162035200000 /* 0000-03-01 */, -62167219200000};
+    for (int i = 0; i < 20000; ++i)
+        instants.push_back(ms(rng));
+    for (const std::int64_t unixMs : instants) {
+        Notations n;
+        ASSERT_TRUE(timelib::notationsFromUnixMs(unixMs, 0, n)) << unixMs;
+        const timelib::CalendarMs& u = n.utc;
+        const double second = u.secondMs / 1000.0;
+        Notations back;
+        ASSERT_TRUE(timelib::notationsFromUtc(static_cast<int>(u.year), u.month, u.day, u.hour, u.minute, second, back))
+            << unixMs;
+        EXPECT_EQ(back.unixMs, unixMs) << u.year << "-" << u.month << "-" << u.day;
+        ASSERT_TRUE(timelib::notationsFromDayOfYear(static_cast<int>(u.year), n.dayOfYear, u.hour, u.minute, second, back))
+            << unixMs;
+        EXPECT_EQ(back.unixMs, unixMs) << u.year << ":" << n.dayOfYear;
+        std::int64_t day;
+        if (unixMs < kFirst + 43200000) continue; // the first day's 0h is before the range, as --near's dates
+        ASSERT_TRUE(timelib::unixDayOfDate(static_cast<int>(u.year), u.month, u.day, day)) << unixMs;
+        EXPECT_EQ(day, unixMs >= 0 ? unixMs / 86400000 : -((-unixMs + 86399999) / 86400000)) << unixMs;
+    }
+}
+
 TEST_F(PublishedTable, MillisecondEntryPointsGiveWhatTheClassicOnesGive)
 {
     auto same = [](const Notations& a, const Notations& b) {

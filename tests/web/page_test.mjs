@@ -274,6 +274,24 @@ for (const [key, indices] of groups) {
   });
   if (row !== rows.length) fail(`timeconv ${args.join(' ')}: ${rows.length} rows for ${row} accepted inputs`);
 }
+// The hostile texts every face shares, and what the command line makes of each, one a line.
+const hostile = JSON.parse(readFileSync(new URL('../support/hostile_texts.json', import.meta.url), 'utf8'))
+  .texts.map((t) => t.text.repeat(t.repeat ?? 1));
+const hostileExpected = (() => {
+  const r = spawnSync(resolve(options.timeconv), ['--format', 'csv', '--fields', 'all', '-'], { cwd: scratch, input: hostile.join('\n') + '\n', encoding: 'utf8', maxBuffer: 1 << 26 });
+  const rows = parseCsv(r.stdout);
+  const header = rows.shift();
+  const refused = new Map(r.stderr.split('\n').filter(Boolean).map((line) => {
+    const { line: n, reason } = refusalOf(line);
+    return [n - 1, reason];
+  }));
+  let row = 0;
+  return hostile.map((_, i) => {
+    if (refused.has(i)) return { error: refused.get(i) };
+    const values = rows[row++] ?? [];
+    return Object.fromEntries(header.map((name, j) => [name, values[j]]));
+  });
+})();
 rmSync(scratch, { recursive: true, force: true });
 const refusedCount = cases.filter((c) => c.expected.error !== undefined).length;
 console.log(`page_test: ${cases.length} inputs (${refusedCount} refused by the command line)`);
@@ -487,6 +505,63 @@ try {
   const again = await page.eval(readPage);
   if (again.value !== '2016/12/31 23:59:60.5' || again.fields.utc !== '2016-12-31T23:59:60.500Z')
     fail(`the link ${link} gives back ${JSON.stringify(again)}`);
+
+  // Hostile texts, the table every face shares: timeconv.convert gives each the command line's fields
+  // or reason; typed or pasted into the input, and after # in a link, the page shows the same; an unknown
+  // notation is refused; and afterwards a normal input converts with every field right.
+  for (const [i, text] of hostile.entries()) {
+    const e = hostileExpected[i];
+    const what = `${JSON.stringify(text.length > 40 ? text.slice(0, 40) + '...' : text)} (${text.length} characters)`;
+    const api = await page.eval(`timeconv.convert(${JSON.stringify(text)})`);
+    if (e.error !== undefined ? api.error !== e.error : fieldNames.some((n) => api[n] !== e[n]))
+      fail(`${what}: timeconv.convert gives ${JSON.stringify(api).slice(0, 200)}, the command line ${JSON.stringify(e).slice(0, 200)}`);
+    await choose('');
+    // Typed key by key when it is short and printable, else pasted.
+    await type(text, text.length < 40 && /^[\x20-\x7e]*$/.test(text));
+    const shown = await page.eval(readPage);
+    const want = shown.value === text ? e : await page.eval(`timeconv.convert(document.getElementById('instant').value)`);
+    if (want.error !== undefined ? shown.error !== want.error : fieldNames.some((n) => shown.fields[n] !== want[n]))
+      fail(`${what}: pasted, the page shows ${JSON.stringify(shown).slice(0, 200)}`);
+  }
+  for (const text of [hostile.find((t) => t.length > 100000), '2450/286218\u0000junk', ' '.repeat(300) + '2450/286218']) {
+    await open(base + 'index.html#' + encodeURIComponent(text), 1280, 800);
+    const linked = await page.eval(readPage);
+    const e = hostileExpected[hostile.indexOf(text)];
+    if (e.error !== undefined ? linked.error !== e.error : linked.fields.utc !== e.utc)
+      fail(`the link to ${JSON.stringify(text.slice(0, 40))}... shows ${JSON.stringify(linked).slice(0, 200)}`);
+  }
+  // Text past what an address may hold, pasted: refused, and the page goes on.
+  await choose('');
+  await type('2'.repeat(3 << 20));
+  const huge = await page.eval(readPage);
+  if (huge.error !== hostileExpected[hostile.findIndex((t) => t.length > 100000)].error)
+    fail(`3 MiB pasted: the page shows ${JSON.stringify(huge.error)}`);
+  for (const notation of ['bogus', 'BDS', 'gps-week ']) {
+    const r = await page.eval(`timeconv.convert('1094/286204', ${JSON.stringify(notation)})`);
+    if (r.error === undefined) fail(`timeconv.convert('1094/286204', ${JSON.stringify(notation)}) reads it: ${JSON.stringify(r).slice(0, 100)}`);
+  }
+  const normal = hostileExpected[hostile.indexOf('2450/286218')];
+  await choose('');
+  await type('2450/286218');
+  const afterAll = await page.eval(`[${readPage}, timeconv.convert('2450/286218')]`);
+  for (const name of fieldNames) {
+    if (afterAll[0].fields[name] !== normal[name] || afterAll[1][name] !== normal[name])
+      fail(`after the hostile texts, 2450/286218 gives ${name} ${JSON.stringify(afterAll[0].fields[name])} in the page and ${JSON.stringify(afterAll[1][name])} by timeconv.convert, not ${JSON.stringify(normal[name])}`);
+  }
+
+  // The link follows a change of the fragment, and names the date near which weeks are read.
+  await page.eval(`new Promise((r) => { addEventListener('hashchange', () => setTimeout(() => r(true), 0), { once: true }); location.hash = '#1930/17.5'; })`);
+  const followed = await page.eval(`[document.getElementById('link').getAttribute('href'), document.getElementById('instant').value]`);
+  if (followed[0] !== '#1930/17.5' || followed[1] !== '1930/17.5') fail(`after a change of the fragment to #1930/17.5 the link is ${followed[0]}, the input ${followed[1]}`);
+  await choose('', false, '2026-12-01');
+  await type('402/286218');
+  const nearLink = await page.eval(`document.getElementById('link').href`);
+  if (!nearLink.endsWith('#402/286218&near=2026-12-01')) fail(`the link of 402/286218 near 2026-12-01 is ${nearLink}`);
+  await open(nearLink, 1280, 800);
+  const nearShown = await page.eval(`[${readPage}, document.getElementById('near').value]`);
+  if (nearShown[0].fields.gps_week !== '2450' || nearShown[1] !== '2026-12-01')
+    fail(`the link ${nearLink} gives ${JSON.stringify(nearShown).slice(0, 200)}`);
+  await choose('');
 
   // Keyboard alone: Tab from the input reaches the Now button, Enter presses it.
   await page.eval(`document.getElementById('instant').focus(), true`);
