@@ -151,6 +151,11 @@ struct Options {
     bool help = false;
     bool version = false;
     const char* leapTable = nullptr; // --leap-table FILE or builtin
+    bool exact = false;              // --precision given: read.precision holds it
+    bool allFields = false;          // --fields all
+    const char* epoch = nullptr;     // --epoch INSTANT, as given
+    timelib::Notations epochMs{};    // and as read, when given
+    timelib::ExactInstant epochExact{};
     TableOptions table;              // --column and the options of its tables
     bool fieldsGiven = false;
     bool formatGiven = false;
@@ -159,9 +164,11 @@ struct Options {
 class Run {
 public:
     Run(const Notation& notation, const Options& options)
-        : notation_(notation), read_(options.read), writer_(options.format, stdout, options.fields),
+        : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields),
           table_(notation.program, options.read, options.fields, options.table), tables_(options.table.columnCount != 0)
     {
+        writer_.setEpoch(options.epochMs);
+        writer_.setEpoch(options.epochExact);
     }
 
     // The input of argument `first`, with, when given, its time of day from argument `last`.
@@ -199,8 +206,12 @@ private:
     void convert(const char* begin, const char* end, const char* where, long line);
     void refuse(const char* where, long line, std::string_view input, const char* reason);
 
+    // The instant read exactly and written at read_.precision; false if it was refused.
+    bool convertExact(const char* begin, const char* end, const char* where, long line);
+
     const Notation& notation_;
     ReadOptions read_;
+    bool exact_;
     ResultWriter writer_;
     TableRun table_;
     bool tables_; // --column: each source is a table
@@ -256,6 +267,10 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
         refuse(where, line, input, kTooLong);
         return;
     }
+    if (exact_) {
+        convertExact(begin, end, where, line);
+        return;
+    }
     timelib::Notations n;
     if (input == "now") {
         timespec now{};
@@ -273,6 +288,31 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
         }
     }
     writer_.write(input, n);
+}
+
+bool Run::convertExact(const char* begin, const char* end, const char* where, long line)
+{
+    const std::string_view input(begin, static_cast<std::size_t>(end - begin));
+    timelib::ExactInstant instant;
+    if (input == "now") {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (!timelib::exactFromClock(now.tv_sec, now.tv_nsec, read_.precision, instant)) {
+            refuse(where, line, input, "is outside the supported range");
+            return false;
+        }
+    } else {
+        Refusal why;
+        if (!readInputExact(read_, begin, end, instant, why)) {
+            char reason[128];
+            refuse(where, line, input, describe(why, reason, sizeof reason));
+            return false;
+        }
+    }
+    timelib::ExactNotations n;
+    timelib::exactNotations(instant, n);
+    writer_.write(input, n);
+    return true;
 }
 
 // Whether [begin, end) starts with the UTF-8 byte-order mark, which some editors put at the start
@@ -430,6 +470,12 @@ void usage(const Notation& notation)
                 "                    json: one object on each line\n"
                 "  --fields LIST     the fields to write, in this order, their names joined by\n"
                 "                    commas (the default: all of them, in the order below)\n"
+                "  --epoch INSTANT   the instant that the field elapsed and the input met:SECONDS\n"
+                "                    count SI seconds from (any notation timeconv reads, or now)\n"
+                "  --precision P     read every input exactly from its digits, round it once to\n"
+                "                    P decimals of the second (0 to 9), and write the seconds\n"
+                "                    with P decimals, jd and mjd with P + 5 (the default: to\n"
+                "                    the millisecond, 3 and 8)\n"
                 "  --leap-table FILE use FILE as the table of leap seconds, or the built-in\n"
                 "                    table with --leap-table builtin; without this option the\n"
                 "                    table is ./leapsec.dat, else the installed one, else the\n"
@@ -646,6 +692,7 @@ bool fieldsOption(const Notation& notation, const char* value, Options& options,
     options.fieldsGiven = true;
     char q[kQuotedSize], q2[kQuotedSize];
     std::string_view bad;
+    options.allFields = same(value, "all");
     switch (parseFieldList(value, options.fields, bad)) {
     case FieldListFault::none:
         return true;
@@ -681,6 +728,25 @@ bool formatOption(const Notation& notation, const char* value, Options& options,
         return false;
     }
     return true;
+}
+
+bool epochOption(const Notation&, const char* value, Options& options, Run*)
+{
+    options.epoch = value;
+    return true;
+}
+
+bool precisionOption(const Notation& notation, const char* value, Options& options, Run*)
+{
+    if (value[0] >= '0' && value[0] <= '9' && value[1] == '\0') {
+        options.read.precision = value[0] - '0';
+        options.exact = true;
+        return true;
+    }
+    char q[kQuotedSize];
+    std::fprintf(stderr, "%s: --precision %s: not a number of decimals from 0 to 9 (see %s --help)\n",
+                 notation.program, quoted(value, q), notation.program);
+    return false;
 }
 
 // --column COL or W,S: each source is a table, its instants in that column or those two.
@@ -729,6 +795,8 @@ bool tableOptionsAgree(const Notation& notation, Options& options)
             problem = "--delimiter, --header, --no-header and --replace need --column";
     } else if (options.formatGiven) {
         problem = "--format does not go with --column: the output is the table";
+    } else if (options.exact || options.epoch != nullptr) {
+        problem = "--precision and --epoch do not go with --column: a table's instants are read to the millisecond";
     } else if (t.columnCount == 2 && !readsWeeks(options.read)) {
         problem = "--column W,S needs weeks and seconds: --from gps-week, gal or bds";
     } else if (t.header == TableOptions::Header::no &&
@@ -763,6 +831,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--file", fileOption, nullptr},
     {"--format", formatOption, nullptr},
     {"--fields", fieldsOption, nullptr},
+    {"--precision", precisionOption, nullptr},
+    {"--epoch", epochOption, nullptr},
     {"--leap-table", leapTableOption, nullptr},
     {"--from", fromOption, readsEveryNotation},
     {"--near", nearOption, readsBroadcastWeeks},
@@ -873,6 +943,63 @@ bool walk(const Notation& notation, int argc, char** argv, Options& options, Run
 
 } // namespace
 
+// Reads --epoch once the table is settled, as an input in any notation timeconv reads (or now), at
+// the run's precision; without it, elapsed is refused (and left out of --fields all). False, with
+// the message written, when either is refused.
+bool settleEpoch(const Notation& notation, Options& options)
+{
+    const char* program = notation.program;
+    char q[kQuotedSize];
+    if (options.epoch == nullptr) {
+        if (!options.fields.has(FieldId::elapsed)) return true;
+        if (options.allFields) {
+            options.fields.count = 0;
+            for (const FieldId id : FieldList::every().ids)
+                if (id != FieldId::elapsed) options.fields.ids[options.fields.count++] = id;
+            return true;
+        }
+        std::fprintf(stderr, "%s: --fields: elapsed needs --epoch, the instant it counts from (see %s --help)\n", program,
+                     program);
+        return false;
+    }
+    ReadOptions read = options.read;
+    if (notation.from != InputNotation::any) read.from = InputNotation::any;
+    read.prefixes = true;
+    std::string_view text(options.epoch);
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    Refusal why;
+    bool read_;
+    if (text == "now") {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        read_ = options.exact ? timelib::exactFromClock(now.tv_sec, now.tv_nsec, read.precision, options.epochExact)
+                              : timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, options.epochMs);
+        why.fault = Fault::outOfRange;
+    } else if (text.size() > kMaxInputLength) {
+        std::fprintf(stderr, "%s: --epoch %s: %s (see %s --help)\n", program, quoted(text, q), kTooLong, program);
+        return false;
+    } else {
+        read_ = options.exact ? readInputExact(read, text.data(), text.data() + text.size(), options.epochExact, why)
+                              : readInput(read, text.data(), text.data() + text.size(), options.epochMs, why);
+    }
+    if (!read_) {
+        char reason[128];
+        std::fprintf(stderr, "%s: --epoch %s: %s (see %s --help)\n", program, quoted(text, q),
+                     describe(why, reason, sizeof reason), program);
+        return false;
+    }
+    options.read.epoch = true;
+    if (options.exact) {
+        options.read.epochGps = timelib::gpsAttoseconds(options.epochExact);
+    } else {
+        options.read.epochGpsMs = options.epochMs.gpsWeek * 604800000 + options.epochMs.gpsMs;
+    }
+    return true;
+}
+
 const char* quotedInput(std::string_view input, char (&q)[kQuotedInputSize]) { return quoted(input, q); }
 
 int runCommandLine(const Notation& notation, int argc, char** argv)
@@ -894,6 +1021,7 @@ int runCommandLine(const Notation& notation, int argc, char** argv)
         version(notation);
         return finishOutput(program, 0);
     }
+    if (!settleEpoch(notation, options)) return kRefused;
     Run run(notation, options);
     if (inputCount == 0 && notation.from == InputNotation::any && options.table.columnCount == 0 &&
         timelib::platform::isTerminal(STDIN_FILENO)) {

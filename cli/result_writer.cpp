@@ -22,7 +22,7 @@ constexpr std::size_t kBufferSize = 1 << 16;
 char gBuffer[kBufferSize]; // one writer a run
 // Room that one result may take: the input escaped (six characters a byte at worst), and the
 // labels and text of the other fields.
-constexpr std::size_t kMaxRow = 6 * kMaxInputLength + kFieldCount * (kMaxFieldText + 24);
+constexpr std::size_t kMaxRow = 6 * kMaxInputLength + kAllFieldCount * (kMaxFieldText + 24);
 // Text labels: the name, a colon and blanks to this width.
 constexpr std::size_t kLabelWidth = 17;
 
@@ -153,6 +153,29 @@ void ResultWriter::write(std::string_view input, const timelib::Notations& n)
 {
     if (static_cast<std::size_t>(buffer_ + kBufferSize - end_) < kMaxRow) flush();
     end_ = row(end_, input.substr(0, kMaxInputLength), n);
+    ++rows_;
+}
+
+namespace {
+
+char* piece(char* p, const ResultWriter::Piece& piece);
+
+} // namespace
+
+void ResultWriter::write(std::string_view in, const timelib::ExactNotations& n)
+{
+    if (static_cast<std::size_t>(buffer_ + kBufferSize - end_) < kMaxRow) flush();
+    char* p = end_;
+    if (format_ == Format::text && rows_ != 0) *p++ = '\n';
+    in = in.substr(0, kMaxInputLength);
+    const FieldFormatter::ExactWriter field = FieldFormatter::exactWriter(n.precision);
+    for (std::size_t i = 0; i < fields_.count; ++i) {
+        const FieldId id = fields_.ids[i];
+        p = piece(p, lead_[i]);
+        p = id == FieldId::input ? input(p, in) : field(p, id, n, formatter_);
+        p = piece(p, trail_[i]);
+    }
+    end_ = p;
     ++rows_;
 }
 

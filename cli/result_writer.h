@@ -10,6 +10,7 @@
 
 #include "notations/fields.h"
 #include "notations/notation_input.h"
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 
 namespace cli {
@@ -29,6 +30,12 @@ public:
 
     // One result: input as given (at most kMaxInputLength characters) and its notations.
     void write(std::string_view input, const timelib::Notations& n);
+    // One result of an exact instant, written at its precision.
+    void write(std::string_view input, const timelib::ExactNotations& n);
+
+    // The instant elapsed counts from (--epoch), as each kind of result has it.
+    void setEpoch(const timelib::Notations& epoch) { formatter_.setEpoch(epoch); }
+    void setEpoch(const timelib::ExactInstant& epoch) { formatter_.setEpoch(epoch); }
 
     // Hands everything formatted so far to out; false once any write to out has failed.
     bool flush();
@@ -54,8 +61,8 @@ private:
     template <std::size_t... I>
     char* allFields(char* p, std::string_view input, const timelib::Notations& n, std::index_sequence<I...>);
     bool allInOrder_ = false;
-    Piece lead_[kFieldCount];
-    Piece trail_[kFieldCount];
+    Piece lead_[kAllFieldCount];
+    Piece trail_[kAllFieldCount];
     char* buffer_;
     char* end_;
     std::size_t rows_ = 0;

@@ -237,8 +237,8 @@ void checkResults(const std::string& out, const Program& program, const std::str
     if (!gRun.allFields) return;
     std::vector<std::string> fields;
     std::string header;
-    for (const cli::FieldInfo& field : cli::kFields) {
-        const char* name = field.name;
+    for (std::size_t i = 0; i < cli::kFieldCount; ++i) { // the fields written by default
+        const char* name = cli::kFields[i].name;
         if (!header.empty()) header += ',';
         header += name;
     }

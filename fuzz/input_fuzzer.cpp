@@ -6,7 +6,8 @@
 // the input (the bytes sit in a heap block of their exact size); an accepted input reads the same
 // again, and the UTC, GPS and day-of-year fields it prints read back as the same instant. The writers
 // give every accepted result, and any input text at all, as one well-formed CSV row of 20 fields and
-// one JSON line.
+// one JSON line. The exact reader (--precision) refuses what they refuse, and prints what they print
+// where both read the digits exactly.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -187,6 +188,61 @@ void checkAccepted(const NamedReader& reader, const timelib::Notations& n, const
 
 timelib::Notations gSample;
 
+// The exact reader beside the millisecond one, with --from from. The same text is refused for the
+// same reason, but where only the range or the double differs (a second that a double rounds to 60,
+// an instant at the range's end that rounds into it at one precision and not the other). An input
+// that the millisecond path also reads from its digits (a prefixed notation), from 1972 on, prints
+// the same at P = 3 in every field; and at P = 9 the GPS time printed reads back as the same instant.
+void checkExact(const std::string& input, const ExactCopy& copy, cli::InputNotation from, bool msRead,
+                const cli::Refusal& msWhy, const timelib::Notations& ms)
+{
+    cli::ReadOptions options;
+    options.from = from;
+    for (const int precision : {3, 9}) {
+        options.precision = precision;
+        timelib::ExactInstant instant;
+        cli::Refusal why;
+        const bool read = cli::readInputExact(options, copy.begin(), copy.end(), instant, why);
+        if (!read) {
+            checkRefusal("exact", why, input);
+            if (msRead) {
+                if (why.fault != cli::Fault::outOfRange && why.fault != cli::Fault::fieldRange)
+                    fail("the exact reader refuses what the millisecond one reads", input + ": " + reasonOf(why));
+            } else if (msWhy.fault != cli::Fault::outOfRange && msWhy.fault != cli::Fault::fieldRange &&
+                       reasonOf(why) != reasonOf(msWhy)) {
+                fail("the exact reader refuses for another reason", input + ": " + reasonOf(why) + " / " + reasonOf(msWhy));
+            }
+            continue;
+        }
+        if (!msRead && msWhy.fault != cli::Fault::outOfRange && msWhy.fault != cli::Fault::fieldRange)
+            fail("the exact reader reads what the millisecond one refuses", input + ": " + reasonOf(msWhy));
+        timelib::ExactNotations n;
+        timelib::exactNotations(instant, n);
+        if (n.utc.year < 1972 || n.utc.year > 1464000) continue;
+        cli::FieldFormatter formatter;
+        char text[cli::kMaxFieldText], msText[cli::kMaxFieldText];
+        if (precision == 3 && msRead && cli::hasNotationPrefix(copy.begin(), copy.end())) {
+            for (std::size_t f = 1; f < cli::kFieldCount; ++f) {
+                const auto id = static_cast<cli::FieldId>(f);
+                const std::string exact(text, formatter.formatExact(text, id, n));
+                const std::string milli(msText, formatter.format(msText, id, {}, ms));
+                if (exact != milli)
+                    fail("the exact reader at P = 3 prints another field", input + ": " + cli::kFields[f].name + " " +
+                                                                               exact + " / " + milli);
+            }
+        }
+        if (precision == 9) {
+            const std::string gps = "gps:" + std::string(text, formatter.formatExact(text, cli::FieldId::gpsTime, n));
+            const ExactCopy again(gps);
+            timelib::ExactInstant back;
+            cli::Refusal backWhy;
+            if (!cli::readInputExact(options, again.begin(), again.end(), back, backWhy) || back.taiDay != instant.taiDay ||
+                back.taiOfDay != instant.taiOfDay)
+                fail("the GPS time printed at P = 9 does not read back as the same instant", input + ": " + gps);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -209,6 +265,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             checkRefusal(reader.name, why, input);
         }
+    }
+    for (const cli::InputNotation from : {cli::InputNotation::any, cli::InputNotation::gps, cli::InputNotation::utc,
+                                          cli::InputNotation::doy, cli::InputNotation::jd}) {
+        cli::ReadOptions options;
+        options.from = from;
+        timelib::Notations n;
+        cli::Refusal why;
+        const bool read = cli::readInput(options, copy.begin(), copy.end(), n, why);
+        checkExact(input, copy, from, read, why, n);
     }
 
     // A date alone is refused as lacking its time of day, and joined with one it reads (unless the

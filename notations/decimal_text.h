@@ -114,4 +114,35 @@ TIMECONV_INLINE char* fixed8(char* p, std::int64_t e8)
     return eight(p, static_cast<std::uint32_t>(m % 100000000));
 }
 
+// Exactly n digits of v < 10^n (leading zeros included), n from 0 to 16.
+TIMECONV_INLINE char* fixedDigits(char* p, std::uint64_t v, int n)
+{
+    static constexpr std::uint32_t kScale[9] = {100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
+    if (n > 8) {
+        p = eight(p, static_cast<std::uint32_t>(v / 100000000 * kScale[n - 8])) - 8 + (n - 8);
+        return eight(p, static_cast<std::uint32_t>(v % 100000000));
+    }
+    // The first n of the eight digits of v * 10^(8 - n).
+    eight(p, static_cast<std::uint32_t>(v * kScale[n]));
+    return p + n;
+}
+
+// A number whole + fraction / one, one = 10^places (whole the floor, fraction in [0, one); places
+// 0 to 16), as a decimal with that many places, no point when places is 0: (-2, 5) with 1 place
+// is -1.5.
+TIMECONV_INLINE char* fixedParts(char* p, std::int64_t whole, std::uint64_t fraction, int places, std::uint64_t one)
+{
+    if (whole < 0) {
+        *p++ = '-';
+        if (fraction != 0) {
+            ++whole;
+            fraction = one - fraction;
+        }
+    }
+    p = digits(p, magnitude(whole));
+    if (places == 0) return p;
+    *p++ = '.';
+    return fixedDigits(p, fraction, places);
+}
+
 } // namespace notations::decimal

@@ -151,9 +151,15 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
         return integer(p, n.bdsWeek);
     } else if constexpr (Id == FieldId::bdsSeconds) {
         return fixed3(p, n.bdsMs);
-    } else {
-        static_assert(Id == FieldId::gpsTime, "every field but the input has its text here");
+    } else if constexpr (Id == FieldId::gpsTime) {
         return fixed3(p, gpsTimeMs(n));
+    } else if constexpr (Id == FieldId::elapsed) {
+        return fixed3(p, gpsTimeMs(n) - f.epochGpsMs()); // GPS differs from TAI by 19 s exactly
+    } else if constexpr (Id == FieldId::tt) {
+        return isoTime(p, n.tt);
+    } else {
+        static_assert(Id == FieldId::ttJd, "every field but the input has its text here");
+        return fixed8(p, n.ttJdE8);
     }
 }
 
@@ -182,6 +188,9 @@ inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatte
     case FieldId::bdsWeek: return field<FieldId::bdsWeek>(p, n, f);
     case FieldId::bdsSeconds: return field<FieldId::bdsSeconds>(p, n, f);
     case FieldId::gpsTime: return field<FieldId::gpsTime>(p, n, f);
+    case FieldId::elapsed: return field<FieldId::elapsed>(p, n, f);
+    case FieldId::tt: return field<FieldId::tt>(p, n, f);
+    case FieldId::ttJd: return field<FieldId::ttJd>(p, n, f);
     }
     return p;
 }

@@ -47,7 +47,7 @@ static bool isName(std::string_view name, const char* field)
 
 bool fieldNamed(std::string_view name, FieldId& id)
 {
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
+    for (std::size_t i = 0; i < kAllFieldCount; ++i) {
         if (isName(name, kFields[i].name)) {
             id = static_cast<FieldId>(i);
             return true;
@@ -65,8 +65,30 @@ FieldList FieldList::all()
     return list;
 }
 
+FieldList FieldList::every()
+{
+    FieldList list;
+    for (std::size_t i = 0; i < kAllFieldCount; ++i)
+        list.ids[i] = static_cast<FieldId>(i);
+    list.count = kAllFieldCount;
+    return list;
+}
+
+bool FieldList::has(FieldId id) const
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (ids[i] == id) return true;
+    }
+    return false;
+}
+
 FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string_view& bad)
 {
+    if (text == "all") {
+        bad = {};
+        out = FieldList::every();
+        return FieldListFault::none;
+    }
     FieldList list;
     bad = {};
     std::size_t start = 0;
@@ -100,7 +122,7 @@ FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string
 const char* fieldNameList(char* text, std::size_t size)
 {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < kFieldCount; ++i) {
+    for (std::size_t i = 0; i < kAllFieldCount; ++i) {
         for (const char* c = i == 0 ? "" : ", "; *c != '\0' && n + 1 < size; ++c)
             text[n++] = *c;
         for (const char* c = kFields[i].name; *c != '\0' && n + 1 < size; ++c)
@@ -111,6 +133,10 @@ const char* fieldNameList(char* text, std::size_t size)
 }
 
 FieldFormatter::FieldFormatter() : lastOffset_(0.0), offsetLength_(1) { offsetText_[0] = '0'; }
+
+void FieldFormatter::setEpoch(const timelib::Notations& epoch) { epochGpsMs_ = fieldtext::gpsTimeMs(epoch); }
+
+void FieldFormatter::setEpoch(const timelib::ExactInstant& epoch) { epoch_ = epoch; }
 
 void FieldFormatter::newOffset(double v)
 {
@@ -131,6 +157,130 @@ char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const 
         return p + input.size();
     }
     return fieldtext::any(p, id, n, *this);
+}
+
+namespace {
+
+// The text of exact fields with `places` decimals, unit = 10^places units a second: given as
+// constants (ExactText<P>), so that each division by a power of ten is a multiplication, or at run
+// time (ExactText<-1>, the smaller code of the web page).
+template <int P>
+struct ExactText {
+    int places;
+    std::int64_t unit;
+
+    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with its places.
+    TIMECONV_INLINE char* timeOfDay(char* p, const timelib::CalendarExact& c) const
+    {
+        p = two(p, static_cast<unsigned>(c.hour));
+        *p++ = ':';
+        p = two(p, static_cast<unsigned>(c.minute));
+        *p++ = ':';
+        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / static_cast<std::uint64_t>(unit);
+        p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
+        if (places == 0) return p;
+        *p++ = '.';
+        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % static_cast<std::uint64_t>(unit), places);
+    }
+
+    static char* date(char* p, const timelib::CalendarExact& c)
+    {
+        p = fieldtext::year(p, c.year);
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.month));
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.day));
+        *p++ = 'T';
+        return p;
+    }
+
+    // A count of units from 0 on.
+    TIMECONV_INLINE char* seconds(char* p, std::int64_t count) const
+    {
+        const std::uint64_t m = static_cast<std::uint64_t>(count), u = static_cast<std::uint64_t>(unit);
+        return fixedParts(p, static_cast<std::int64_t>(m / u), m % u, places, u);
+    }
+
+    TIMECONV_INLINE char* parts(char* p, const timelib::DecimalParts& d, int extra) const
+    {
+        const std::uint64_t one = static_cast<std::uint64_t>(unit) * (extra == 0 ? 1 : 100000);
+        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), places + extra, one);
+    }
+
+    TIMECONV_INLINE char* field(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
+    {
+        switch (id) {
+        case FieldId::input: break;
+        case FieldId::gpsWeek: return integer(p, n.gpsWeek);
+        case FieldId::gpsSeconds: return seconds(p, n.gpsSeconds);
+        case FieldId::utc:
+            p = timeOfDay(date(p, n.utc), n.utc);
+            *p++ = 'Z';
+            return p;
+        case FieldId::jd: return parts(p, n.jd, 5);
+        case FieldId::mjd: return parts(p, n.mjd, 5);
+        case FieldId::gmt:
+            p = fieldtext::year(p, n.utc.year);
+            *p++ = '/';
+            p = three(p, static_cast<unsigned>(n.dayOfYear));
+            *p++ = ':';
+            return timeOfDay(p, n.utc);
+        case FieldId::shuttleYear: return integer(p, n.shuttleYear);
+        case FieldId::shuttleSeconds: return seconds(p, n.shuttleSeconds);
+        case FieldId::unix: return parts(p, n.unixTime, 0);
+        case FieldId::tai: return timeOfDay(date(p, n.tai), n.tai);
+        case FieldId::gpsMinusUtc: {
+            std::size_t length;
+            const char* text = f.offsetText(n.gpsMinusUtc, length);
+            std::memcpy(p, text, length);
+            return p + length;
+        }
+        case FieldId::dayOfWeek: return integer(p, n.dayOfWeek);
+        case FieldId::week10bit: return integer(p, n.week10bit);
+        case FieldId::rollovers: return integer(p, n.rollovers);
+        case FieldId::galWeek: return integer(p, n.galWeek);
+        case FieldId::galSeconds: return seconds(p, n.galSeconds);
+        case FieldId::bdsWeek: return integer(p, n.bdsWeek);
+        case FieldId::bdsSeconds: return seconds(p, n.bdsSeconds);
+        case FieldId::gpsTime: return parts(p, n.gpsTime, 0);
+        case FieldId::elapsed: return parts(p, timelib::elapsedSeconds(f.epoch(), n.instant), 0);
+        case FieldId::tt: return timeOfDay(date(p, n.tt), n.tt);
+        case FieldId::ttJd: return parts(p, n.ttJd, 5);
+        }
+        return p;
+    }
+};
+
+#if !defined(__EMSCRIPTEN__)
+constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
+
+template <int P>
+char* exactField(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f)
+{
+    return ExactText<P>{P, tenTo(P)}.field(p, id, n, f);
+}
+#endif
+
+} // namespace
+
+FieldFormatter::ExactWriter FieldFormatter::exactWriter(int precision)
+{
+#if defined(__EMSCRIPTEN__)
+    (void)precision;
+    return [](char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) {
+        return ExactText<-1>{n.precision, timelib::powerOfTen(n.precision)}.field(p, id, n, f);
+    };
+#else
+    static constexpr ExactWriter kWriters[] = {exactField<0>, exactField<1>, exactField<2>, exactField<3>,
+                                               exactField<4>, exactField<5>, exactField<6>, exactField<7>,
+                                               exactField<8>, exactField<9>};
+    return kWriters[precision >= 0 && precision <= 9 ? precision : 9];
+#endif
+}
+
+char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotations& n)
+{
+    return exactWriter(n.precision)(p, id, n, *this);
 }
 
 bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
@@ -159,6 +309,9 @@ bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
     case FieldId::bdsWeek: out.count = n.bdsWeek; break;
     case FieldId::bdsSeconds: out.count = n.bdsMs; break;
     case FieldId::gpsTime: out.count = fieldtext::gpsTimeMs(n); break;
+    case FieldId::elapsed: return false; // relative to an epoch: FieldFormatter knows it
+    case FieldId::tt: return false;
+    case FieldId::ttJd: out.count = n.ttJdE8; break;
     }
     return true;
 }

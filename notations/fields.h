@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 
 namespace notations {
@@ -29,6 +30,8 @@ enum class FieldKind : unsigned char {
 enum class FieldId : unsigned char {
     input, gpsWeek, gpsSeconds, utc, jd, mjd, gmt, shuttleYear, shuttleSeconds, unix, tai, gpsMinusUtc,
     dayOfWeek, week10bit, rollovers, galWeek, galSeconds, bdsWeek, bdsSeconds, gpsTime,
+    // Written only when a list of fields names them (--fields, all of them with --fields all).
+    elapsed, tt, ttJd,
 };
 
 struct FieldInfo {
@@ -59,29 +62,38 @@ inline constexpr FieldInfo kFields[] = {
     {"bds_week", "BeiDou week: BDT = GPS - 14 s, week 0 from 2006-01-01 0h BDT", FieldKind::integer, 0},
     {"bds_seconds", "BeiDou seconds of week, 0 to below 604800", FieldKind::fixed, 3},
     {"gps_time", "continuous GPS seconds since 1980-01-06 0h UTC", FieldKind::fixed, 3},
+    {"elapsed", "SI seconds since --epoch, every inserted second counted", FieldKind::fixed, 3},
+    {"tt", "Terrestrial Time date and time, TAI + 32.184 s", FieldKind::text, 0},
+    {"tt_jd", "Julian date of TT, as ephemerides take it", FieldKind::fixed, 8},
 };
 
-inline constexpr std::size_t kFieldCount = sizeof kFields / sizeof kFields[0];
-static_assert(static_cast<std::size_t>(FieldId::gpsTime) + 1 == kFieldCount, "one entry a field, in order");
+// The fields written by default, in their order: all up to gps_time.
+inline constexpr std::size_t kFieldCount = static_cast<std::size_t>(FieldId::gpsTime) + 1;
+// Every field, those written only when named too.
+inline constexpr std::size_t kAllFieldCount = sizeof kFields / sizeof kFields[0];
+static_assert(static_cast<std::size_t>(FieldId::ttJd) + 1 == kAllFieldCount, "one entry a field, in order");
 
 inline constexpr const FieldInfo& fieldInfo(FieldId id) { return kFields[static_cast<std::size_t>(id)]; }
 
 // The field of that name, or false.
 bool fieldNamed(std::string_view name, FieldId& id);
 
-// A choice of fields in their order: all of them by default, or a --fields list.
+// A choice of fields in their order: the default ones, or a --fields list.
 struct FieldList {
-    FieldId ids[kFieldCount];
+    FieldId ids[kAllFieldCount];
     std::size_t count = 0;
-    static FieldList all();
+    static FieldList all();   // the fields written by default, in order
+    static FieldList every(); // every field, in order (--fields all)
+    bool has(FieldId id) const;
 };
 
 // Reads a comma-separated list of field names ("utc,gps_week"), each name at most once, at least
-// one. On a fault gives false and the offending name in bad (empty for an empty list or name).
+// one, or "all", every field. On a fault gives false and the offending name in bad (empty for an
+// empty list or name).
 enum class FieldListFault : unsigned char { none, unknown, repeated, empty };
 FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string_view& bad);
 
-// The names of all fields, ", " between them, into text (size bytes; 512 hold them).
+// The names of every field, ", " between them, into text (size bytes; 512 hold them).
 const char* fieldNameList(char* text, std::size_t size);
 
 // Room that the text of one field other than the input may take, with the 8 bytes that the number
@@ -94,9 +106,24 @@ class FieldFormatter {
 public:
     FieldFormatter();
 
+    // The instant that elapsed counts from (--epoch): to the millisecond, and read exactly at the
+    // precision of the results. Without one, elapsed is written as 0.
+    void setEpoch(const timelib::Notations& epoch);
+    void setEpoch(const timelib::ExactInstant& epoch);
+    std::int64_t epochGpsMs() const { return epochGpsMs_; }
+    const timelib::ExactInstant& epoch() const { return epoch_; }
+
     // The text of field id of n at p, exactly as CSV shows it unquoted, and the end of what it wrote
     // (with up to 8 bytes stored past that end). The input field is the input's text as it is.
     char* format(char* p, FieldId id, std::string_view input, const timelib::Notations& n);
+
+    // The text of field id (not the input) of an exact instant: the seconds of gps_seconds, utc,
+    // gmt, tai, unix, shuttle_seconds, gal_seconds, bds_seconds and gps_time with n.precision
+    // decimals (no point at 0), jd and mjd with n.precision + 5; the other fields as format() has them.
+    char* formatExact(char* p, FieldId id, const timelib::ExactNotations& n);
+    // The writer formatExact uses for a precision (0 to 9), for a row of many fields to look up once.
+    using ExactWriter = char* (*)(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f);
+    static ExactWriter exactWriter(int precision);
 
     // The text of a gps_minus_utc value and its length.
     const char* offsetText(double offset, std::size_t& length)
@@ -109,6 +136,8 @@ public:
 private:
     void newOffset(double offset);
     double lastOffset_;
+    std::int64_t epochGpsMs_ = 0;
+    timelib::ExactInstant epoch_{};
     char offsetText_[32];
     std::size_t offsetLength_;
 };

@@ -171,6 +171,99 @@ bool Scan::seconds(double& out, const Field& field)
     return true;
 }
 
+std::size_t Scan::scaledDigits(const DecimalParts& parts, unsigned multiplier, int shift, unsigned char* d,
+                               std::int64_t& point)
+{
+    const char* const intBegin = parts.intBegin;
+    const char* const intEnd = parts.intEnd;
+    const char* const fracBegin = parts.fracBegin;
+    const char* const fracEnd = parts.fracEnd;
+    const std::int64_t exponent = parts.exponent;
+    // The significant digits, the most significant first, and the place of the decimal point: the
+    // number is 0.d[0]d[1]... times 10^point, then times the multiplier and 10^shift.
+    std::size_t n = 0;
+    point = intEnd - intBegin;
+    for (const char* c = intBegin; c != intEnd; ++c) {
+        if (n == 0 && *c == '0') {
+            --point;
+            continue;
+        }
+        d[n++] = static_cast<unsigned char>(*c - '0');
+    }
+    for (const char* c = fracBegin; c != fracEnd; ++c) {
+        if (n == 0 && *c == '0') {
+            --point;
+            continue;
+        }
+        d[n++] = static_cast<unsigned char>(*c - '0');
+    }
+    if (n == 0) point = 0;
+    point += exponent + shift;
+    // Times the multiplier, from the last digit up; the carry adds digits in front.
+    unsigned carry = 0;
+    for (std::size_t i = n; i-- > 0;) {
+        const unsigned v = d[i] * multiplier + carry;
+        d[i] = static_cast<unsigned char>(v % 10);
+        carry = v / 10;
+    }
+    unsigned char lead[8];
+    std::size_t leadCount = 0;
+    for (; carry != 0; carry /= 10)
+        lead[leadCount++] = static_cast<unsigned char>(carry % 10);
+    if (leadCount != 0) {
+        for (std::size_t i = n; i-- > 0;)
+            d[i + leadCount] = d[i];
+        for (std::size_t i = 0; i < leadCount; ++i)
+            d[i] = lead[leadCount - 1 - i];
+        n += leadCount;
+        point += static_cast<std::int64_t>(leadCount);
+    }
+    if (n == 0) point = 0;
+    return n;
+}
+
+bool Scan::atto(timelib::Attoseconds& out, unsigned multiplier, const Field& field)
+{
+    if (p == end_) return refuse(Fault::missing, field);
+    const bool negative = *p == '-';
+    DecimalParts parts;
+    if (!decimalParts(parts, field)) return false;
+    if (static_cast<std::size_t>(parts.end - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
+    // Up to 18 digits, at most 18 of them after the point, and no exponent, as most inputs are: the
+    // digits as one integer, times the multiplier and the power of ten that makes attoseconds.
+    const std::int64_t fractionDigits = parts.fracEnd - parts.fracBegin;
+    if (parts.end == parts.fracEnd && parts.intEnd - parts.intBegin <= 15 &&
+        (parts.intEnd - parts.intBegin) + fractionDigits <= 18) {
+        std::uint64_t m = 0;
+        for (const char* c = parts.intBegin; c != parts.intEnd; ++c)
+            m = m * 10 + static_cast<unsigned>(*c - '0');
+        for (const char* c = parts.fracBegin; c != parts.fracEnd; ++c)
+            m = m * 10 + static_cast<unsigned>(*c - '0');
+        const timelib::Int128 v = static_cast<timelib::Int128>(m) * multiplier * timelib::powerOfTen(static_cast<int>(18 - fractionDigits));
+        out.count = negative ? -v : v;
+        out.beyond = false;
+        p = parts.end;
+        return true;
+    }
+    unsigned char d[kMaxSecondsLength + 8];
+    std::int64_t point;
+    const std::size_t n = scaledDigits(parts, multiplier, 18, d, point);
+    // Below 10^33 attoseconds (10^15 s), as exact() takes below 10^18 ms; every sum of the
+    // conversions stays well within 128 bits.
+    if (point > 33) return refuse(Fault::outOfRange, field);
+    timelib::Int128 whole = 0;
+    for (std::int64_t i = 0; i < point; ++i)
+        whole = whole * 10 + (i < static_cast<std::int64_t>(n) ? d[i] : 0);
+    bool beyond = false;
+    for (std::int64_t i = point < 0 ? 0 : point; i < static_cast<std::int64_t>(n); ++i)
+        beyond |= d[i] != 0;
+    // The floor of the value, and whether a fraction of an attosecond is left above it.
+    out.count = negative ? -whole - (beyond ? 1 : 0) : whole;
+    out.beyond = beyond;
+    p = parts.end;
+    return true;
+}
+
 bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field)
 {
     if (p == end_) return refuse(Fault::missing, field);
@@ -181,7 +274,6 @@ bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier
     const char* const intEnd = parts.intEnd;
     const char* const fracBegin = parts.fracBegin;
     const char* const fracEnd = parts.fracEnd;
-    const std::int64_t exponent = parts.exponent;
     const char* const q = parts.end;
     if (static_cast<std::size_t>(q - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
 
@@ -219,47 +311,9 @@ bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier
             return true;
         }
     }
-    // The significant digits, the most significant first, and the place of the decimal point: the
-    // number is 0.d[0]d[1]... times 10^point, then times the multiplier and 10^shift.
     unsigned char d[kMaxSecondsLength + 8];
-    std::size_t n = 0;
-    std::int64_t point = intEnd - intBegin;
-    for (const char* c = intBegin; c != intEnd; ++c) {
-        if (n == 0 && *c == '0') {
-            --point;
-            continue;
-        }
-        d[n++] = static_cast<unsigned char>(*c - '0');
-    }
-    for (const char* c = fracBegin; c != fracEnd; ++c) {
-        if (n == 0 && *c == '0') {
-            --point;
-            continue;
-        }
-        d[n++] = static_cast<unsigned char>(*c - '0');
-    }
-    if (n == 0) point = 0;
-    point += exponent + shift;
-    // Times the multiplier, from the last digit up; the carry adds digits in front.
-    unsigned carry = 0;
-    for (std::size_t i = n; i-- > 0;) {
-        const unsigned v = d[i] * multiplier + carry;
-        d[i] = static_cast<unsigned char>(v % 10);
-        carry = v / 10;
-    }
-    unsigned char lead[8];
-    std::size_t leadCount = 0;
-    for (; carry != 0; carry /= 10)
-        lead[leadCount++] = static_cast<unsigned char>(carry % 10);
-    if (leadCount != 0) {
-        for (std::size_t i = n; i-- > 0;)
-            d[i + leadCount] = d[i];
-        for (std::size_t i = 0; i < leadCount; ++i)
-            d[i] = lead[leadCount - 1 - i];
-        n += leadCount;
-        point += static_cast<std::int64_t>(leadCount);
-    }
-    if (n == 0) point = 0;
+    std::int64_t point;
+    const std::size_t n = scaledDigits(parts, multiplier, shift, d, point);
     if (point > 18) return refuse(Fault::outOfRange, field);
     // The digit at place i of the result, 0 the first after the point.
     const auto fractionDigit = [&](std::int64_t i) -> unsigned {

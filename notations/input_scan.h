@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "timelib/exact_instant.h"
 #include "timelib/extended.h"
 
 namespace notations {
@@ -33,6 +34,7 @@ enum class Fault : unsigned char {
     noNotation, // a form that fits no notation
     bareNumber, // a number alone, which fits several notations
     bareWeek,   // a week and seconds with blanks between, which fits several notations
+    noEpoch,    // mission elapsed time without the --epoch it counts from
     noLabel,    // a UTC label that never was: in an interval skipped by a step of TAI-UTC down, or
                 // past the end of one inserted by a step up of less than a second (before 1972)
 };
@@ -76,6 +78,12 @@ public:
     // refused as out of range.
     bool exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field);
 
+    // Decimal digits read exactly, in the grammar of seconds(): the number times multiplier in
+    // attoseconds (10^-18 s), floored, with whether digits beyond were not zero. A magnitude of
+    // 10^15 s or more (10^33 attoseconds), or a number of more than kMaxSecondsLength characters,
+    // is refused as out of range, as exact() refuses it.
+    bool atto(timelib::Attoseconds& out, unsigned multiplier, const Field& field);
+
     // The character c directly here. after names the field it follows, next the one it leads to (the
     // input may end here: next is missing), expected how messages show c.
     bool separator(char c, const Field& after, const Field& next, const char* expected);
@@ -115,6 +123,11 @@ private:
         std::int64_t exponent;
     };
     bool decimalParts(DecimalParts& d, const Field& field);
+    // The significant digits of the number times multiplier times 10^shift, the most significant
+    // first, into d (kMaxSecondsLength + 8 bytes), and their count; the number is 0.d[0]d[1]...
+    // times 10^point.
+    static std::size_t scaledDigits(const DecimalParts& parts, unsigned multiplier, int shift, unsigned char* d,
+                                    std::int64_t& point);
 
     // The seconds as a plain decimal of at most 15 digits (no exponent), read by one exact division;
     // false, consuming nothing, for any other text, which the general path then reads.

@@ -26,6 +26,7 @@ const Field kMinute{"minute", "a minute"};
 const Field kSecond{"second", "a second"};
 const Field kOffset{"UTC offset", "a UTC offset"};
 const Field kTaiSecond{"second", "a second"}; // of TAI, which has no inserted seconds
+const Field kTtSecond{"second", "a second"};  // of TT, which has none either
 const Field kJulianDate{"Julian date", "a Julian date"};
 const Field kModifiedJulianDate{"modified Julian date", "a modified Julian date"};
 
@@ -297,8 +298,12 @@ bool readCount(InputNotation notation, const char* begin, const char* end, timel
     return converted || outOfRange(s, field);
 }
 
-// TAI calendar date and time, the second read exactly; no Z, which would say UTC.
-bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry)
+// TT calendar date and time: TAI 32.184 s earlier, read as readTai reads TAI.
+constexpr std::int64_t kTtMinusTaiMs = 32184;
+
+// TAI calendar date and time, the second read exactly; no Z, which would say UTC. As TT, the
+// instant 32.184 s before the label on TAI.
+bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusal& why, bool carry, bool tt = false)
 {
     Scan s(begin, end, why);
     int year, month, day, hour, minute;
@@ -313,8 +318,22 @@ bool readTai(const char* begin, const char* end, timelib::Notations& out, Refusa
     // The second as read is below 60 even where it rounds to 60.000 (59.9996 is the next minute, as
     // in UTC).
     if (!carry && !(ms >= 0 && (ms < 60000 || (ms == 60000 && rest < 0))))
-        return outside(why, kTaiSecond, static_cast<double>(ms) / 1000);
-    return timelib::notationsFromTai(year, month, day, hour, minute, ms, rest, out) || outOfRange(s, kSecond);
+        return outside(why, tt ? kTtSecond : kTaiSecond, static_cast<double>(ms) / 1000);
+    return timelib::notationsFromTai(year, month, day, hour, minute, ms - (tt ? kTtMinusTaiMs : 0), rest, out) ||
+           outOfRange(s, kSecond);
+}
+
+// Mission elapsed time: SI seconds after the epoch (before it when negative), read exactly.
+bool readMet(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    std::int64_t ms;
+    timelib::Extended rest;
+    if (!(s.exact(ms, rest, 1, 3, kSeconds) && s.finished(kSeconds))) return false;
+    if (!options.epoch) return s.refuse(Fault::noEpoch, kSeconds);
+    return (ms > -(INT64_C(1) << 60) && ms < (INT64_C(1) << 60) &&
+            timelib::notationsFromGpsMs(options.epochGpsMs + ms, rest, out)) ||
+           outOfRange(s, kSeconds);
 }
 
 } // namespace
@@ -490,7 +509,7 @@ bool inputNotationNamed(const char* name, InputNotation& out)
     } kNames[] = {{"gps-week", InputNotation::gpsWeek}, {"utc", InputNotation::utc}, {"doy", InputNotation::doy},
                   {"gps", InputNotation::gps},          {"unix", InputNotation::unix}, {"jd", InputNotation::jd},
                   {"mjd", InputNotation::mjd},          {"tai", InputNotation::tai},   {"gal", InputNotation::gal},
-                  {"bds", InputNotation::bds}};
+                  {"bds", InputNotation::bds},          {"tt", InputNotation::tt},     {"met", InputNotation::met}};
     for (const auto& n : kNames) {
         if (std::strcmp(name, n.name) == 0) {
             out = n.notation;
@@ -509,7 +528,8 @@ constexpr struct {
     InputNotation notation;
 } kPrefixes[] = {{"gps:", 4, InputNotation::gps}, {"unix:", 5, InputNotation::unix}, {"@", 1, InputNotation::unix},
                  {"jd:", 3, InputNotation::jd},   {"mjd:", 4, InputNotation::mjd},   {"tai:", 4, InputNotation::tai},
-                 {"gal:", 4, InputNotation::gal}, {"bds:", 4, InputNotation::bds}};
+                 {"gal:", 4, InputNotation::gal}, {"bds:", 4, InputNotation::bds}, {"tt:", 3, InputNotation::tt},
+                 {"met:", 4, InputNotation::met}};
 
 // The notation a prefix names, with begin moved past it; false when there is none.
 bool notationOfPrefix(const char*& begin, const char* end, InputNotation& out)
@@ -595,12 +615,24 @@ bool notationOf(const ReadOptions& options, const char* begin, const char* end, 
     return prefix || out != InputNotation::any || notationOfForm(begin, end, out, why);
 }
 
+namespace {
+
+// The notation an input is read in, with begin moved past its prefix; false, and why, when its form
+// fits none or several.
+bool notationToRead(const ReadOptions& options, const char*& begin, const char* end, InputNotation& notation,
+                    Refusal& why)
+{
+    notation = options.from;
+    return (options.prefixes && notationOfPrefix(begin, end, notation)) || notation != InputNotation::any ||
+           notationOfForm(begin, end, notation, why);
+}
+
+} // namespace
+
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why)
 {
-    InputNotation notation = options.from;
-    if (!(options.prefixes && notationOfPrefix(begin, end, notation)) && notation == InputNotation::any &&
-        !notationOfForm(begin, end, notation, why))
-        return false;
+    InputNotation notation;
+    if (!notationToRead(options, begin, end, notation, why)) return false;
     switch (notation) {
     case InputNotation::any: // not reached: the form has told the notation
     case InputNotation::gpsWeek:
@@ -620,6 +652,251 @@ bool readInput(const ReadOptions& options, const char* begin, const char* end, t
         return readSystemWeek(options, timelib::WeekSystem::galileo, begin, end, out, why);
     case InputNotation::bds:
         return readSystemWeek(options, timelib::WeekSystem::beidou, begin, end, out, why);
+    case InputNotation::tt:
+        return readTai(begin, end, out, why, options.carry, true);
+    case InputNotation::met:
+        return readMet(options, begin, end, out, why);
+    }
+    return false;
+}
+
+// The exact readers: the same grammar and the same refusals as the readers above, every number read
+// from its digits to the attosecond, the instant rounded to 10^-precision s.
+namespace {
+
+constexpr timelib::Int128 kAttoSecond = 1000000000000000000;
+
+// A count of attoseconds as a double, for messages.
+double approximately(const timelib::Attoseconds& a)
+{
+    return static_cast<double>(static_cast<std::int64_t>(a.count / 1000000000000)) / 1000000;
+}
+
+// The text of a second, for the value that messages show: the double that seconds() reads.
+struct SecondText {
+    const char* begin;
+    const char* end;
+    double value() const
+    {
+        if (begin == nullptr) return 0; // no second written
+        Refusal ignored;
+        Scan s(begin, end, ignored);
+        double v = 0;
+        s.seconds(v, kSecond);
+        return v;
+    }
+};
+
+// The seconds read exactly, refused as seconds() refuses them: a text it refuses for its reason,
+// and one it reads that is too large for atto() later, as outside the range, when the rest of the
+// input has been read (it stands for 10^18 s, beyond every range).
+bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const Field& field)
+{
+    const char* const start = s.p;
+    if (s.atto(exact, 1, field)) {
+        text = {start, s.p};
+        return true;
+    }
+    s.p = start;
+    double value;
+    if (!s.seconds(value, field)) return false;
+    text = {start, s.p};
+    exact = {(value < 0 ? -1 : 1) * kAttoSecond * 1000000000000000000, false};
+    return true;
+}
+
+// The time of day in range, the second compared exactly (60 only in the last minute of a day).
+bool exactTimeInRange(Refusal& why, int hour, int minute, const timelib::Attoseconds& second, const SecondText& text,
+                      const Field& field, int offsetMinutes = 0)
+{
+    const double probe = second.count < 0 ? -1.0 : second.count < 60 * kAttoSecond ? 0.0 : 60.0;
+    if (timeInRange(why, hour, minute, probe, field, offsetMinutes)) return true;
+    why.value = why.field == &field ? text.value() : why.value;
+    return false;
+}
+
+// A second from 60 on is accepted only inside an inserted interval: the whole second it starts in
+// must still show as second 60 or beyond of the last minute of its day. probe converts a label.
+template <typename Probe>
+bool exactInsertedHolds(Refusal& why, const timelib::Attoseconds& second, const SecondText& text, const Field& field,
+                        Probe probe)
+{
+    timelib::Attoseconds whole{second.count - second.count % kAttoSecond, false};
+    timelib::ExactInstant instant;
+    timelib::ExactNotations n;
+    if (probe(whole, instant)) {
+        timelib::exactNotations(instant, n);
+        if (n.utc.hour == 23 && n.utc.minute == 59 && n.utc.second >= 60) return true;
+    }
+    return outside(why, field, text.value());
+}
+
+bool readGpsWeekExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                      Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    SecondText text{nullptr, nullptr};
+    timelib::Attoseconds seconds;
+    if (!(readWeekAndSeparator(s, week) && exactSeconds(s, text, seconds, kSeconds) && s.finished(kSeconds)))
+        return false;
+    return timelib::exactFromWeek(timelib::WeekSystem::gps, fullWeek(options, timelib::WeekSystem::gps, week), seconds,
+                                  options.precision, out) ||
+           outOfRange(s, kSeconds);
+}
+
+bool readSystemWeekExact(const ReadOptions& options, timelib::WeekSystem system, const char* begin, const char* end,
+                         timelib::ExactInstant& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    int week;
+    timelib::Attoseconds seconds;
+    if (!(readWeekAndSeparator(s, week) && s.atto(seconds, 1, kSeconds) && s.finished(kSeconds))) return false;
+    return timelib::exactFromWeek(system, fullWeek(options, system, week), seconds, options.precision, out) ||
+           outOfRange(s, kSeconds);
+}
+
+bool readCountExact(const ReadOptions& options, InputNotation notation, const char* begin, const char* end,
+                    timelib::ExactInstant& out, Refusal& why)
+{
+    Scan s(begin, end, why);
+    const bool days = notation == InputNotation::jd || notation == InputNotation::mjd;
+    const Field& field = notation == InputNotation::jd ? kJulianDate : notation == InputNotation::mjd ? kModifiedJulianDate : kSeconds;
+    timelib::Attoseconds value;
+    if (!(s.atto(value, days ? 86400 : 1, field) && s.finished(field))) return false;
+    const int precision = options.precision;
+    bool converted;
+    switch (notation) {
+    case InputNotation::gps: converted = timelib::exactFromGps(value, precision, out); break;
+    case InputNotation::jd: converted = timelib::exactFromJd(value, precision, out); break;
+    case InputNotation::mjd: converted = timelib::exactFromMjd(value, precision, out); break;
+    default: converted = timelib::exactFromUnix(value, precision, out); break;
+    }
+    return converted || outOfRange(s, field);
+}
+
+bool readTaiExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                  Refusal& why, bool tt = false)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute;
+    bool iso, seconds;
+    timelib::Attoseconds second;
+    if (!(readDateAndTime(s, year, month, day, hour, minute, iso, seconds) && (!seconds || s.atto(second, 1, kSecond)) &&
+          s.finished(seconds ? kSecond : kMinute)))
+        return false;
+    // TAI has no inserted seconds: its second is below 60 in every minute.
+    if (!options.carry && !(dateInRange(why, year, month, day) && timeInRange(why, hour, minute, 0, kSecond))) return false;
+    if (!options.carry && !(second.count >= 0 && second.count < 60 * kAttoSecond))
+        return outside(why, tt ? kTtSecond : kTaiSecond, approximately(second));
+    if (tt) second.count -= static_cast<timelib::Int128>(kTtMinusTaiMs) * 1000000000000000;
+    return timelib::exactFromTai(year, month, day, hour, minute, second, options.precision, out) || outOfRange(s, kSecond);
+}
+
+bool readMetExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                  Refusal& why)
+{
+    Scan s(begin, end, why);
+    timelib::Attoseconds seconds;
+    if (!(s.atto(seconds, 1, kSeconds) && s.finished(kSeconds))) return false;
+    if (!options.epoch) return s.refuse(Fault::noEpoch, kSeconds);
+    seconds.count += options.epochGps.count;
+    return timelib::exactFromGps(seconds, options.precision, out) || outOfRange(s, kSeconds);
+}
+
+bool readCalendarExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                       Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, month, day, hour, minute, offset;
+    SecondText text{nullptr, nullptr};
+    timelib::Attoseconds second;
+    bool iso, seconds;
+    if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||
+        (seconds && !exactSeconds(s, text, second, kSecond)))
+        return false;
+    const char* zone = s.p;
+    if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute)) return false;
+    const int precision = options.precision;
+    if (!options.carry &&
+        !(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, text, kSecond, offset)))
+        return false;
+    // The local time of an offset is the UTC label offset minutes earlier, as readCalendarInput has it.
+    minute -= offset;
+    if (!options.carry && second.count >= 60 * kAttoSecond &&
+        !exactInsertedHolds(why, second, text, kSecond, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+            return timelib::exactFromUtc(year, month, day, hour, minute, w, 0, i);
+        }))
+        return false;
+    // A label that never was, judged on the second as readCalendarInput reads it, as it refuses it.
+    std::int64_t unixDay;
+    if (!options.carry && inLastMinute(hour, minute, text.value()) && timelib::unixDayOfDate(year, month, day, unixDay) &&
+        !labelExists(why, hour, minute, text.value(), unixDay, kSecond))
+        return false;
+    return timelib::exactFromUtc(year, month, day, hour, minute, second, precision, out) || outOfRange(s, kSecond);
+}
+
+bool readDayOfYearExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                        Refusal& why)
+{
+    Scan s(begin, end, why);
+    int year, dayOfYear, hour, minute;
+    SecondText text{nullptr, nullptr};
+    timelib::Attoseconds second;
+    if (!(s.integer(year, kYear) && s.separator(':', kYear, kDayOfYear, "\":\"") && s.integer(dayOfYear, kDayOfYear) &&
+          s.separator(':', kDayOfYear, kHour, "\":\"") && s.integer(hour, kHour) &&
+          s.separator(':', kHour, kMinute, "\":\"") && s.integer(minute, kMinute) &&
+          s.separator(':', kMinute, kSeconds, "\":\"") && exactSeconds(s, text, second, kSeconds) &&
+          s.finished(kSeconds)))
+        return false;
+    if (!options.carry) {
+        const int days = isLeapYear(year) ? 366 : 365;
+        if (dayOfYear < 1 || dayOfYear > days) return outside(why, kDayOfYear, dayOfYear, year);
+        if (!exactTimeInRange(why, hour, minute, second, text, kSeconds)) return false;
+        if (second.count >= 60 * kAttoSecond &&
+            !exactInsertedHolds(why, second, text, kSeconds, [&](const timelib::Attoseconds& w, timelib::ExactInstant& i) {
+                return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, w, 0, i);
+            }))
+            return false;
+    }
+    std::int64_t newYear;
+    if (!options.carry && inLastMinute(hour, minute, text.value()) && timelib::unixDayOfDate(year, 1, 1, newYear) &&
+        !labelExists(why, hour, minute, text.value(), newYear + dayOfYear - 1, kSeconds))
+        return false;
+    return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, second, options.precision, out) ||
+           outOfRange(s, kSeconds);
+}
+
+} // namespace
+
+bool readInputExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                    Refusal& why)
+{
+    InputNotation notation;
+    if (!notationToRead(options, begin, end, notation, why)) return false;
+    switch (notation) {
+    case InputNotation::any: // not reached: the form has told the notation
+    case InputNotation::gpsWeek:
+        return readGpsWeekExact(options, begin, end, out, why);
+    case InputNotation::utc:
+        return readCalendarExact(options, begin, end, out, why);
+    case InputNotation::doy:
+        return readDayOfYearExact(options, begin, end, out, why);
+    case InputNotation::gps:
+    case InputNotation::unix:
+    case InputNotation::jd:
+    case InputNotation::mjd:
+        return readCountExact(options, notation, begin, end, out, why);
+    case InputNotation::tai:
+        return readTaiExact(options, begin, end, out, why);
+    case InputNotation::gal:
+        return readSystemWeekExact(options, timelib::WeekSystem::galileo, begin, end, out, why);
+    case InputNotation::bds:
+        return readSystemWeekExact(options, timelib::WeekSystem::beidou, begin, end, out, why);
+    case InputNotation::tt:
+        return readTaiExact(options, begin, end, out, why, true);
+    case InputNotation::met:
+        return readMetExact(options, begin, end, out, why);
     }
     return false;
 }
@@ -656,6 +933,8 @@ const char* describeRange(const Refusal& why, char* text, std::size_t size)
         const int magnitude = typed < 0 ? -typed : typed;
         std::snprintf(text, size, "has UTC offset %c%02d:%02d; an offset is -23:59 to +23:59", typed < 0 ? '-' : '+',
                       magnitude / 100, magnitude % 100);
+    } else if (why.field == &kTtSecond) {
+        std::snprintf(text, size, "has second %s; a TT second is 0 to below 60 (TT has no leap seconds)", value);
     } else if (why.field == &kTaiSecond) {
         std::snprintf(text, size, "has second %s; a TAI second is 0 to below 60 (TAI has no leap seconds)", value);
     } else {
@@ -737,6 +1016,9 @@ const char* describe(const Refusal& why, char* text, std::size_t size)
         break;
     case Fault::bareWeek:
         parts[0] = "is a week and seconds without \"/\": say --from gps-week, gal or bds";
+        break;
+    case Fault::noEpoch:
+        parts[0] = "is mission elapsed time: say --epoch, the instant it counts from";
         break;
     }
     if (parts[0] == nullptr) parts[0] = "is not an input";

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "notations/input_scan.h"
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 
 namespace notations {
@@ -31,14 +32,14 @@ static_assert(kMaxInputLength == 256, "the reason names the length");
 bool inputOfText(const char*& begin, const char*& end);
 
 // The notations an input may be written in. `any` tells them by their form and prefix.
-enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds };
+enum class InputNotation : unsigned char { any, gpsWeek, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt, met };
 
 // The notation of a --from name ("gps-week", "utc", "doy", "gps", "unix", "jd", "mjd", "tai", "gal",
-// "bds"), or false.
+// "bds", "tt", "met"), or false.
 bool inputNotationNamed(const char* name, InputNotation& out);
 
 // The --from names, ", " between them, "or" before the last: "gps-week, utc, ... or bds".
-inline constexpr const char* kInputNotationNames = "gps-week, utc, doy, gps, unix, jd, mjd, tai, gal or bds";
+inline constexpr const char* kInputNotationNames = "gps-week, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt or met";
 
 // How inputs are read.
 struct ReadOptions {
@@ -55,6 +56,13 @@ struct ReadOptions {
     // Whether the fields of a date and time of day carry over out of their range (30 February is 2
     // March); false: such a field is refused.
     bool carry = false;
+    // For readInputExact: the decimals of the second the instant is rounded to, 0 to 9.
+    int precision = 9;
+    // When set (--epoch), the instant met: counts from: its GPS time in milliseconds (readInput)
+    // and in attoseconds (readInputExact, read at the precision). Without it met: is refused.
+    bool epoch = false;
+    std::int64_t epochGpsMs = 0;
+    timelib::Attoseconds epochGps{};
 };
 
 // A UTC date YYYY-MM-DD, each field in its range, as days since 1970-01-01 (for --near).
@@ -75,6 +83,12 @@ bool notationOf(const ReadOptions& options, const char* begin, const char* end, 
 
 // One whole input [begin, end) read as options say: its notations, or false and why.
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
+
+// The same input read exactly from its digits (no double on the way) and rounded once to
+// 10^-options.precision s on its own scale: the notations of exact_instant.h, same grammar, same
+// refusals.
+bool readInputExact(const ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& out,
+                    Refusal& why);
 
 // "WEEK/SECONDS" or "WEEK SECONDS" (blanks between): GPS week and seconds of week; the seconds may
 // lie outside the week.

@@ -211,4 +211,46 @@ inline constexpr int kLastRoundTripDay = 5373484;
 
 inline bool roundTripChecked(int J) { return J >= kFirstRoundTripDay && J <= kLastRoundTripDay; }
 
+// A proleptic Gregorian date, for the notations of an instant (instant.cpp, exact_instant.cpp).
+struct Civil {
+    std::int64_t year;
+    int month, day;
+};
+
+// The date of a day number: dateOfDay, Fliegel and Van Flandern in 32-bit integers with truncating
+// division as in jdToCalendar, exact for day numbers from 0 to 536802342, which cover every
+// supported instant on either scale.
+inline Civil civilOf(std::int64_t day)
+{
+    int year, month, dayOfMonth;
+    dateOfDay(static_cast<int>(day), year, month, dayOfMonth);
+    return {year, month, dayOfMonth};
+}
+
+inline bool isLeapYear(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+
+inline constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+inline constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
+// 1 January is 1.
+inline int dayOfYearOf(const Civil& c)
+{
+    return kDaysBefore[c.month - 1] + c.day + (c.month > 2 && isLeapYear(c.year));
+}
+
+inline Civil nextDay(Civil c)
+{
+    if (c.day < kDaysIn[c.month - 1] + (c.month == 2 && isLeapYear(c.year))) {
+        ++c.day;
+    } else if (c.month < 12) {
+        ++c.month;
+        c.day = 1;
+    } else {
+        ++c.year;
+        c.month = 1;
+        c.day = 1;
+    }
+    return c;
+}
+
 } // namespace timelib::calendar

@@ -31,6 +31,7 @@ constexpr int64_t kUnixEpochDay = 2440588;                    // 1970-01-01
 constexpr int64_t kGpsEpochMs = kGpsEpochDay * kMsPerDay;     // on the TAI - 19 s scale
 constexpr int64_t kUnixEpochMs = kUnixEpochDay * kMsPerDay;   // on the UTC label scale
 constexpr int64_t kGpsMinusTaiMs = -19000;
+constexpr int64_t kTtMinusTaiMs = 32184;
 constexpr int64_t kBdsEpochGpsMs = 1356 * kMsPerWeek + 14000; // 2006-01-01 0h BDT in GPS milliseconds
 constexpr int64_t kBdsMinusGpsMs = -14000;
 constexpr int64_t kGalileoWeekShift = 1024;
@@ -209,42 +210,10 @@ bool labelDay(int year, int month, int day, int64_t& out)
 // fields (every day number within 32 bits is nearer), and below it no sum of milliseconds overflows.
 constexpr double kFarSeconds = 2e15;
 
-struct Civil {
-    int64_t year;
-    int month, day;
-};
-
-// The date of a day number: calendar::dateOfDay, Fliegel and Van Flandern in 32-bit integers with
-// truncating division as in jdToCalendar, exact for day numbers from 0 to 536802342, which cover
-// every supported instant on either scale.
-Civil civilOf(int64_t day)
-{
-    int year, month, dayOfMonth;
-    calendar::dateOfDay(static_cast<int>(day), year, month, dayOfMonth);
-    return {year, month, dayOfMonth};
-}
-
-bool isLeapYear(int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-
-constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-
-int dayOfYearOf(const Civil& c) { return kDaysBefore[c.month - 1] + c.day + (c.month > 2 && isLeapYear(c.year)); }
-
-Civil nextDay(Civil c)
-{
-    if (c.day < kDaysIn[c.month - 1] + (c.month == 2 && isLeapYear(c.year))) {
-        ++c.day;
-    } else if (c.month < 12) {
-        ++c.month;
-        c.day = 1;
-    } else {
-        ++c.year;
-        c.month = 1;
-        c.day = 1;
-    }
-    return c;
-}
+using calendar::Civil;
+using calendar::civilOf;
+using calendar::dayOfYearOf;
+using calendar::nextDay;
 
 // Calendar fields of a day and the milliseconds into it (from 86400000 on: second 60 of 23:59).
 CalendarMs calendarOf(const Civil& c, int64_t msOfDay)
@@ -287,6 +256,10 @@ void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Nota
     const int64_t taiDay = floorDiv(taiMs, kMsPerDay);
     const Civil taiDate = taiDay == utcDay ? date : taiDay == utcDay + 1 ? nextDay(date) : civilOf(taiDay);
     out.tai = calendarOf(taiDate, taiMs - taiDay * kMsPerDay);
+    const int64_t tt = taiMs + kTtMinusTaiMs;
+    const int64_t ttDay = floorDiv(tt, kMsPerDay);
+    out.tt = calendarOf(ttDay == taiDay ? taiDate : nextDay(taiDate), tt - ttDay * kMsPerDay);
+    out.ttJdE8 = divRound((tt - kMsPerDay / 2) * 125, 108);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(offset) - 19);
 
     out.dayOfWeek = static_cast<int>(out.gpsMs / kMsPerDay);

@@ -79,6 +79,10 @@ struct Notations {
     // milliseconds of week, carried.
     std::int64_t bdsWeek;
     std::int64_t bdsMs;
+    // Terrestrial Time, TAI + 32.184 s exactly (no inserted seconds): its calendar date and time, and
+    // its Julian date in units of 1e-8 day, rounded to nearest (ties to even).
+    CalendarMs tt;
+    std::int64_t ttJdE8;
 };
 
 // Each gives false, and leaves out unspecified, when the instant lies outside the supported range

@@ -240,6 +240,27 @@ double gpsJdToUtc(double jd, Offset offset) { return toDouble(jd - gpsMinusUtcDa
 
 double taiMinusUtc(double jd) { return lookUp(TimeConverter(), jd).taiMinusUtc; }
 
+long long nearestNanoseconds(double seconds)
+{
+    // Below 10^9 s a nanosecond count is below 2^60: the product lies within far less than a
+    // nanosecond of the exact one, so the nearest integer is that of the decimal.
+    const double ns = seconds * 1000000000.0;
+    const long long whole = static_cast<long long>(ns); // toward zero
+    const double fraction = ns - static_cast<double>(whole);
+    if (fraction >= 0.5) return whole + 1;
+    if (fraction <= -0.5) return whole - 1;
+    return whole;
+}
+
+ExactOffset exactTaiMinusUtc(double jd)
+{
+    const Offset found = lookUp(TimeConverter(), jd);
+    if (found.entry >= 0 || found.row < 0) return {nearestNanoseconds(found.taiMinusUtc), 0, 0};
+    const HistoryRow& r = kHistory[found.row];
+    return {nearestNanoseconds(r.offset), r.rate == 0 ? 0 : static_cast<long long>(r.baseMjd),
+            nearestNanoseconds(r.rate)};
+}
+
 double TimeConverter::ttMinusUtc(double jd) const { return ttMinusUtcOf(lookUp(*this, jd)); }
 
 void TimeConverter::utcToGps(const UtcTime& u, GpsTime& g) const { setGpsFromUtcJd(u.jd, ttMinusUtc(u.jd), g); }

@@ -15,6 +15,28 @@ double builtInTaiMinusUtc(double jd);
 // table's entries applied. The first call of a run (of this or of ttMinusUtc) loads the table.
 double taiMinusUtc(double jd);
 
+// TAI-UTC as the published coefficients give it, in integers: offsetNs + (MJD - baseMjd) *
+// rateNsPerDay nanoseconds, MJD being the modified Julian date of the UTC instant (rateNsPerDay is 0
+// from 1972 on and for every entry of a leap-second table). The coefficients are the nanoseconds
+// nearest to the decimals of the history and of the table, which they are exactly: the published
+// values have at most seven decimals.
+struct ExactOffset {
+    long long offsetNs;
+    long long baseMjd;
+    long long rateNsPerDay;
+    bool operator==(const ExactOffset& o) const
+    {
+        return offsetNs == o.offsetNs && baseMjd == o.baseMjd && rateNsPerDay == o.rateNsPerDay;
+    }
+    bool operator!=(const ExactOffset& o) const { return !(*this == o); }
+};
+
+// The coefficients of TAI-UTC at the UTC-scale Julian date jd: those of the value taiMinusUtc gives.
+ExactOffset exactTaiMinusUtc(double jd);
+
+// A double in seconds as the nearest whole number of nanoseconds (|seconds| below 10^9).
+long long nearestNanoseconds(double seconds);
+
 // Stateless: every converter shares the process-wide leap-second table.
 class TimeConverter {
 public:

@@ -3,7 +3,7 @@
 // module, which is the command line's own code; nothing here knows a notation.
 //
 // For embedding and tests: window.timeconv.ready (a promise), timeconv.convert(text[, notation[,
-// {carry, near}]]) giving an object of the fields by name (their text as the command line's CSV
+// {carry, near, precision, epoch}]]) giving an object of the fields by name (their text as the command line's CSV
 // shows it) or {error: reason}, timeconv.fields ({name, description} in order), timeconv.notations (the names
 // that may be chosen, as --from takes them) and timeconv.leapTable.
 (function () {
@@ -33,8 +33,10 @@
 
   // One conversion: {ok, read (the notation that read it), values (by field order)} or
   // {ok: false, reason, candidates (the notations that would read it, when it is ambiguous)}.
-  // options: carry (fields of a date beyond their range carry over, as --carry) and near (a date
-  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near).
+  // options: carry (fields of a date beyond their range carry over, as --carry), near (a date
+  // YYYY-MM-DD, or 'now', near which broadcast weeks resolve, as --near), precision (0 to 9: read
+  // exactly and write that many decimals, as --precision; absent: to the millisecond) and epoch
+  // (an instant in any notation, or 'now', that elapsed and met: count from, as --epoch).
   function run(text, notation, options = {}) {
     const index = notation ? notationNames.indexOf(String(notation)) + 1 : 0;
     if (notation && index === 0) {
@@ -44,8 +46,13 @@
     if (bytes === null) return { ok: false, reason: inputLimit.reason, candidates: [] };
     const near = inputBytes(String(options.near || ''));
     if (near === null) return { ok: false, reason: 'cannot be read near that date, which is not a date YYYY-MM-DD or now', candidates: [] };
-    const out = module.ccall('tc_convert', 'string', ['array', 'number', 'number', 'number', 'number', 'array', 'number'],
-                             [bytes, bytes.length, index, Date.now(), options.carry ? 1 : 0, near, near.length]);
+    const epoch = inputBytes(String(options.epoch || ''));
+    if (epoch === null) return { ok: false, reason: 'cannot count from that epoch, which ' + inputLimit.reason, candidates: [] };
+    const precision = /^[0-9]$/.test(String(options.precision ?? '')) ? Number(options.precision) : -1;
+    const out = module.ccall('tc_convert', 'string',
+                             ['array', 'number', 'number', 'number', 'number', 'array', 'number', 'number', 'array', 'number'],
+                             [bytes, bytes.length, index, Date.now(), options.carry ? 1 : 0, near, near.length, precision,
+                              epoch, epoch.length]);
     const head = out.indexOf('\n');
     const status = (head < 0 ? out : out.slice(0, head)).split('\t');
     if (status[0] === 'ok') return { ok: true, read: status[1], how: status[2], values: out.slice(head + 1).split('\n') };
@@ -199,16 +206,19 @@
   }
 
   function chosenOptions() {
-    return { carry: $('carry').checked, near: $('near').value };
+    return { carry: $('carry').checked, near: $('near').value, precision: $('precision').value, epoch: $('epoch').value };
   }
 
   // The fragment holds the input, then what was chosen: #2450/286218, #1482132618&from=gps,
-  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry.
+  // #402/286218&near=2026-12-01, #2026/02/30 12:00:00&carry, #gps:1187008882.443000000&precision=9,
+  // #met:1&epoch=2016-12-31T23:59:59Z.
   function fragment() {
     let f = encodeURIComponent(input.value).replace(/%2F/g, '/').replace(/%3A/g, ':').replace(/%40/g, '@');
     if (chooser.value) f += '&from=' + chooser.value;
     if ($('near').value) f += '&near=' + $('near').value;
     if ($('carry').checked) f += '&carry';
+    if ($('precision').value) f += '&precision=' + $('precision').value;
+    if ($('epoch').value) f += '&epoch=' + encodeURIComponent($('epoch').value).replace(/%2F/g, '/').replace(/%3A/g, ':');
     return '#' + f;
   }
 
@@ -221,7 +231,12 @@
     chooser.value = notationNames.includes(chosen.get('from')) ? chosen.get('from') : '';
     $('near').value = /^\d{4}-\d\d-\d\d$/.test(chosen.get('near') || '') ? chosen.get('near') : '';
     $('carry').checked = chosen.has('carry');
-    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked;
+    $('precision').value = /^[0-9]$/.test(chosen.get('precision') || '') ? chosen.get('precision') : '';
+    let epoch = chosen.get('epoch') || '';
+    try { epoch = decodeURIComponent(epoch); } catch (e) { /* as written */ }
+    $('epoch').value = chosen.has('epoch') ? epoch : '';
+    $('options').open = $('options').open || $('near').value !== '' || $('carry').checked || $('precision').value !== '' ||
+      $('epoch').value !== '';
   }
 
   function update() {
@@ -260,6 +275,8 @@
     $('carry').addEventListener('change', update);
     $('near').addEventListener('input', update);
     $('near').addEventListener('change', update);
+    $('precision').addEventListener('change', update);
+    $('epoch').addEventListener('input', update);
     $('now').addEventListener('click', () => { input.value = 'now'; chooser.value = ''; update(); input.focus(); });
     window.addEventListener('hashchange', () => { fromFragment(); update(); });
     update();

@@ -113,6 +113,42 @@ bool readNear(const char* near, int nearLength, std::int64_t nowWhole, notations
     return true;
 }
 
+// One input, or "now" (the clock at nowWhole s and nowNs ns), read as options say: to the millisecond
+// into n, or with exact at options.precision into instant.
+bool readOne(const notations::ReadOptions& options, std::string_view input, std::int64_t nowWhole, long nowNs,
+             bool exact, timelib::Notations& n, timelib::ExactInstant& instant, notations::Refusal& why)
+{
+    if (input == "now")
+        return exact ? timelib::exactFromClock(nowWhole, nowNs, options.precision, instant)
+                     : timelib::notationsFromUnix(nowWhole, nowNs, n);
+    if (exact) return notations::readInputExact(options, input.data(), input.data() + input.size(), instant, why);
+    return notations::readInput(options, input.data(), input.data() + input.size(), n, why);
+}
+
+// The epoch (epochLength bytes at epoch; none: not asked) read as --epoch reads it, into options for
+// met: and into the formatter for elapsed; false, with why, when it is refused.
+bool readEpoch(const char* epoch, int epochLength, std::int64_t nowWhole, long nowNs, bool exact,
+               notations::ReadOptions& options, notations::FieldFormatter& formatter, notations::Refusal& why)
+{
+    const char* begin = epoch;
+    const char* end = epoch + (epochLength > 0 ? epochLength : 0);
+    if (begin == end) return true;
+    if (!notations::inputOfText(begin, end)) return false; // why has no fault: too long
+    notations::ReadOptions e = options;
+    e.from = notations::InputNotation::any;
+    e.prefixes = true;
+    timelib::Notations ms{};
+    timelib::ExactInstant at{};
+    if (!readOne(e, std::string_view(begin, static_cast<std::size_t>(end - begin)), nowWhole, nowNs, exact, ms, at, why))
+        return false;
+    options.epoch = true;
+    options.epochGpsMs = ms.gpsWeek * 604800000 + ms.gpsMs;
+    options.epochGps = timelib::gpsAttoseconds(at);
+    formatter.setEpoch(ms);
+    formatter.setEpoch(at);
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -154,12 +190,16 @@ EMSCRIPTEN_KEEPALIVE const char* tc_input_limit()
 // it in the k-th notation of tc_notations, and one that is not there is refused; "now" is nowMs, the
 // milliseconds of the POSIX clock. carry lets date fields run out of range (--carry); near (nearLength
 // bytes), when not empty, is the date YYYY-MM-DD, or "now", near which weeks read modulo their
-// broadcast width resolve (--near).
+// broadcast width resolve (--near). precision, from 0 to 9, reads the input exactly and writes the
+// fields with that many decimals (--precision); -1: to the millisecond. epoch (epochLength bytes),
+// when not empty, is the instant (any notation, or "now") that elapsed and met: count from
+// (--epoch); without it elapsed is empty.
 // Gives "ok\tNOTATION\tHOW\n" and the text of every field, one a line, HOW being "prefix", "form",
 // "chosen" or, for "now", "clock"; or "error\tREASON\tNOTATIONS\n", NOTATIONS naming
 // (comma-separated) the notations that would read the input when its form alone does not tell.
 EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int length, int notation, double nowMs, int carry,
-                                             const char* near, int nearLength)
+                                             const char* near, int nearLength, int precision, const char* epoch,
+                                             int epochLength)
 {
     useBuiltInTable();
     std::string_view names[16];
@@ -177,14 +217,24 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int length, int no
     const std::int64_t nowWhole = static_cast<std::int64_t>(nowSeconds) - (nowSeconds < 0);
     if (!readNear(near, nearLength, nowWhole, options))
         return (Text() << "error\tcannot be read near that date, which is not a date YYYY-MM-DD or now\t\n").str();
-    timelib::Notations n;
+    const bool exact = precision >= 0 && precision <= timelib::kMaxPrecision;
+    options.precision = exact ? precision : 0;
+    const long nowNs = static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6);
+    notations::FieldFormatter formatter;
     notations::Refusal why;
-    bool ok;
-    if (input == "now") {
-        ok = timelib::notationsFromUnix(nowWhole, static_cast<long>((nowMs - nowWhole * 1000.0) * 1e6), n);
-    } else {
-        ok = notations::readInput(options, begin, end, n, why);
+    const bool counted = epochLength > 0;
+    if (!readEpoch(epoch, epochLength, nowWhole, nowNs, exact, options, formatter, why)) {
+        char reason[128];
+        return (Text() << "error\tcannot count from that epoch, which "
+                       << (why.fault == notations::Fault::none ? notations::kTooLongReason
+                                                               : notations::describe(why, reason, sizeof reason))
+                       << "\t\n")
+            .str();
     }
+    why = notations::Refusal{};
+    timelib::Notations n;
+    timelib::ExactInstant instant;
+    const bool ok = readOne(options, input, nowWhole, nowNs, exact, n, instant, why);
     Text t;
     if (!ok) {
         char reason[128];
@@ -206,10 +256,14 @@ EMSCRIPTEN_KEEPALIVE const char* tc_convert(const char* text, int length, int no
         t << (prefix ? "\tprefix" : options.from != notations::InputNotation::any ? "\tchosen" : "\tform");
     }
     t << "\n";
-    notations::FieldFormatter formatter;
     char field[notations::kMaxInputLength + notations::kMaxFieldText];
-    for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
-        char* end = formatter.format(field, static_cast<notations::FieldId>(i), input, n);
+    timelib::ExactNotations fields;
+    if (exact) timelib::exactNotations(instant, fields);
+    for (std::size_t i = 0; i < notations::kAllFieldCount; ++i) {
+        const auto id = static_cast<notations::FieldId>(i);
+        char* end = id == notations::FieldId::elapsed && !counted ? field // nothing to count from
+                    : !exact || id == notations::FieldId::input     ? formatter.format(field, id, input, n)
+                                                                    : formatter.formatExact(field, id, fields);
         t << std::string_view(field, static_cast<std::size_t>(end - field)) << "\n";
     }
     return t.str();

@@ -20,6 +20,10 @@ const cli::Notation kNotation{
     "    tai:DATE TIME      TAI calendar time, e.g. tai:2026-12-23T07:30:37\n"
     "    gal:WEEK/SECONDS   Galileo week and seconds, e.g. gal:1426/286218\n"
     "    bds:WEEK/SECONDS   BeiDou week and seconds, e.g. bds:1094/286204\n"
+    "    tt:DATE TIME       Terrestrial Time (TAI + 32.184 s), e.g.\n"
+    "                       tt:2026-12-23T07:31:09.184\n"
+    "    met:SECONDS        SI seconds after --epoch, e.g.\n"
+    "                       --epoch 2016-12-31T23:59:59Z met:1\n"
     "    WEEK SECONDS       with --from gps-week, gal or bds: a week and seconds\n"
     "                       with blanks between, as receivers print them (one\n"
     "                       argument or two), e.g. --from gps-week 2450 286218.000\n"
@@ -27,8 +31,8 @@ const cli::Notation kNotation{
     "               digits. A bare number needs --from: gps, unix, jd or mjd.\n",
     cli::InputNotation::any, cli::isDateAlone, true,
     "  --from NOTATION   read inputs without a prefix as NOTATION: gps-week, utc,\n"
-    "                    doy, gps, unix, jd, mjd, tai, gal or bds; a bare number\n"
-    "                    such as 1482132618 needs it (--from gps or --from unix)\n"
+    "                    doy, gps, unix, jd, mjd, tai, gal, bds, tt or met; a bare\n"
+    "                    number such as 1482132618 needs it (--from gps or unix)\n"
     "  --near DATE       read each week modulo its broadcast width, 1024 for GPS,\n"
     "                    4096 for Galileo, 8192 for BeiDou, and take the full week\n"
     "                    nearest to DATE (YYYY-MM-DD, or now; of two as near, the\n"

@@ -26,6 +26,7 @@
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "notations/fields.h"
@@ -33,6 +34,7 @@
 #include "notations/leap_summary.h"
 #include "notations/notation_input.h"
 #include "timelib/c_locale.h"
+#include "timelib/exact_instant.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 
@@ -341,6 +343,15 @@ void textOf(const Column& c, std::size_t i, Text& t)
     t.size = t.tooLong ? kMaxText : n;
 }
 
+// Element i of a text column as the input of a conversion, in t; false, input cut to the longest
+// input, when it is longer than that.
+bool inputOf(const Column& c, std::size_t i, Text& t, std::string_view& input)
+{
+    textOf(c, i, t);
+    input = std::string_view(t.bytes, t.size);
+    return !t.tooLong;
+}
+
 // Numbers written as the command line reads them, so that they go through its reader, its checks
 // and its reasons: pattern holds 'i' for the next int64 column, 'f' for the next float64 column in
 // the shortest decimal that reads back as the same double, and other characters as they are
@@ -362,16 +373,24 @@ char* patternText(char* p, char* end, const std::string& pattern, const std::vec
 
 // ---- Writing one record.
 
+// The fields the Python half adds to the command line's, after them in the layout's numbering:
+// GPS time, POSIX time and the time elapsed since the epoch as int64 counts of nanoseconds, then
+// the UTC instant as numpy's datetime64[ns].
+constexpr std::size_t kGpsTimeNs = notations::kAllFieldCount;
+constexpr std::size_t kUnixNs = notations::kAllFieldCount + 1;
+constexpr std::size_t kElapsedNs = notations::kAllFieldCount + 2;
+constexpr std::size_t kDatetime64Field = notations::kAllFieldCount + 3;
+// Why an element that converts has no such count.
+constexpr const char* kBeyondNanoseconds = "has no 64-bit count of nanoseconds (1677-09-21 to 2262-04-11)";
+
 struct Slot {
     FieldId field;
+    std::size_t extra;  // kGpsTimeNs, kUnixNs or kElapsedNs for those fields, 0 otherwise
     std::size_t offset; // in the record
     std::size_t width;  // characters, for text
     FieldKind kind;
     bool datetime64;    // the module's own field, the UTC instant as numpy's datetime64[ns]
 };
-
-// The index the Python half gives the datetime64 field, after the command line's fields.
-constexpr std::size_t kDatetime64Field = notations::kFieldCount;
 
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
@@ -422,7 +441,38 @@ struct Job {
     std::size_t itemsize = 0;
     long validOffset = -1;
     bool coerce = false;
+    bool nanoseconds = false;        // a field of kGpsTimeNs, kUnixNs or kElapsedNs is asked for
+    bool elapsedNanoseconds = false; // kElapsedNs is
+    // The epoch= instant that elapsed counts from, as each kind of result reads it.
+    timelib::Notations epochMs{};
+    timelib::ExactInstant epochExact{};
 };
+
+// The counts of nanoseconds of a result (GPS, POSIX, since the epoch), false when one does not fit
+// 64 bits.
+bool nanosecondsOf(const Job& job, const timelib::Notations& n, std::int64_t (&ns)[3])
+{
+    constexpr std::int64_t kLimit = INT64_MAX / 1000000;
+    const std::int64_t gpsMs = n.gpsWeek * 604800000 + n.gpsMs;
+    const std::int64_t elapsedMs =
+        job.elapsedNanoseconds ? gpsMs - (job.epochMs.gpsWeek * 604800000 + job.epochMs.gpsMs) : 0;
+    for (const std::int64_t ms : {gpsMs, n.unixMs, elapsedMs}) {
+        if (ms < -kLimit || ms > kLimit) return false;
+    }
+    ns[0] = gpsMs * 1000000;
+    ns[1] = n.unixMs * 1000000;
+    ns[2] = elapsedMs * 1000000;
+    return true;
+}
+bool nanosecondsOf(const Job& job, const timelib::ExactInstant& instant, std::int64_t (&ns)[3])
+{
+    const timelib::DecimalParts e =
+        job.elapsedNanoseconds ? timelib::elapsedSeconds(job.epochExact, instant) : timelib::DecimalParts{0, 0};
+    constexpr std::int64_t kLimit = INT64_MAX / 1000000000 - 1;
+    if (e.whole < -kLimit || e.whole > kLimit) return false;
+    ns[2] = e.whole * 1000000000 + e.fraction * timelib::powerOfTen(timelib::kMaxPrecision - instant.precision);
+    return timelib::gpsNanoseconds(instant, ns[0]) && timelib::unixNanoseconds(instant, ns[1]);
+}
 
 // Why an element has no datetime64[ns] (not a fault of its text, so not among the readers' reasons).
 constexpr const char* kInsertedSecond =
@@ -441,44 +491,78 @@ const char* datetime64Of(const timelib::Notations& n, std::int64_t& ns)
     return nullptr;
 }
 
+// The same of a result read at a precision: its POSIX count of nanoseconds, exact.
+const char* datetime64Of(const timelib::ExactInstant& instant, std::int64_t& ns)
+{
+    if (instant.utcOfDay >= 86400 * timelib::powerOfTen(instant.precision)) return kInsertedSecond;
+    return timelib::unixNanoseconds(instant, ns) ? nullptr : kBeyondDatetime64;
+}
+
 // Writes the fields of one conversion. One to a thread: the formatter keeps a text between records.
 class RecordWriter {
 public:
-    RecordWriter(const Job& job, std::vector<std::size_t>& needed) : job_(job), needed_(needed) {}
-
-    // Why the record has no datetime64, when the conversion raises for it (coerced: NaT in it), or
-    // nullptr.
-    const char* write(std::size_t i, const timelib::Notations& n, std::string_view input)
+    RecordWriter(const Job& job, std::vector<std::size_t>& needed) : job_(job), needed_(needed)
     {
-        char* rec = job_.out + i * job_.itemsize;
-        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
-            const Slot& slot = job_.slots[s];
-            char* to = rec + slot.offset;
-            if (slot.datetime64) {
-                std::int64_t ns = std::numeric_limits<std::int64_t>::min(); // NaT
-                const char* none = datetime64Of(n, ns);
-                if (none != nullptr && !job_.coerce) return none;
-                std::memcpy(to, &ns, sizeof ns);
-                continue;
-            }
+        formatter_.setEpoch(job.epochMs);
+        formatter_.setEpoch(job.epochExact);
+    }
+
+    // The fields of one result; ns: its counts of nanoseconds, when asked for. Returns why the
+    // record has no datetime64, when the conversion raises for it (coerced: NaT in it), or nullptr.
+    const char* write(std::size_t i, const timelib::Notations& n, std::string_view input, const std::int64_t (&ns)[3])
+    {
+        return record(i, ns, n, [&](const Slot& slot, std::size_t s, char* to) {
             if (slot.kind == FieldKind::text) {
                 char text[notations::kMaxInputLength + notations::kMaxFieldText];
                 const char* end = formatter_.format(text, slot.field, input, n);
                 putText(to, slot.width, text, static_cast<std::size_t>(end - text), needed_[s],
                         slot.field == FieldId::input);
-                continue;
+                return;
             }
             notations::FieldNumber v;
-            notations::fieldNumber(slot.field, n, v);
+            if (!notations::fieldNumber(slot.field, n, v)) { // elapsed: from its text, as it counts from the epoch
+                char text[notations::kMaxFieldText + 1];
+                *formatter_.format(text, slot.field, {}, n) = '\0';
+                const timelib::CLocaleScope c; // the point of the printed decimal, whatever the host's locale
+                const double d = std::strtod(text, nullptr);
+                std::memcpy(to, &d, sizeof d);
+                return;
+            }
             if (slot.kind == FieldKind::integer) {
                 std::memcpy(to, &v.count, sizeof v.count);
             } else {
                 const double d = slot.kind == FieldKind::real ? v.real : fixed(slot.field, n, v);
                 std::memcpy(to, &d, sizeof d);
             }
-        }
-        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
-        return nullptr;
+        });
+    }
+
+    // The fields of a result read exactly, at its precision: text as the command line writes it
+    // with --precision, integers as they are, the other numbers the double nearest to their text.
+    const char* write(std::size_t i, const timelib::ExactNotations& n, std::string_view input,
+                      const std::int64_t (&ns)[3])
+    {
+        return record(i, ns, n.instant, [&](const Slot& slot, std::size_t s, char* to) {
+            if (slot.field == FieldId::input) {
+                putText(to, slot.width, input.data(), input.size(), needed_[s], true);
+                return;
+            }
+            char text[notations::kMaxFieldText + 1];
+            char* end = formatter_.formatExact(text, slot.field, n);
+            if (slot.kind == FieldKind::text) {
+                putText(to, slot.width, text, static_cast<std::size_t>(end - text), needed_[s]);
+                return;
+            }
+            *end = '\0';
+            const timelib::CLocaleScope c; // the point of the printed decimal, whatever the host's locale
+            if (slot.kind == FieldKind::integer) {
+                const std::int64_t v = std::strtoll(text, nullptr, 10);
+                std::memcpy(to, &v, sizeof v);
+            } else {
+                const double d = slot.kind == FieldKind::real ? n.gpsMinusUtc : std::strtod(text, nullptr);
+                std::memcpy(to, &d, sizeof d);
+            }
+        });
     }
 
     // An element refused: NaN, the least int64 (NaT) and empty texts (the input as given).
@@ -488,10 +572,10 @@ public:
         for (std::size_t s = 0; s < job_.slots.size(); ++s) {
             const Slot& slot = job_.slots[s];
             char* to = rec + slot.offset;
-            if (slot.kind == FieldKind::text && !slot.datetime64) {
+            if (slot.kind == FieldKind::text && !slot.datetime64 && slot.extra == 0) {
                 const std::string_view shown = slot.field == FieldId::input ? input : std::string_view();
                 putText(to, slot.width, shown.data(), shown.size(), needed_[s], true);
-            } else if (slot.kind == FieldKind::integer || slot.datetime64) {
+            } else if (slot.kind == FieldKind::integer || slot.datetime64 || slot.extra != 0) {
                 const std::int64_t v = std::numeric_limits<std::int64_t>::min();
                 std::memcpy(to, &v, sizeof v);
             } else {
@@ -503,6 +587,31 @@ public:
     }
 
 private:
+    // Record i of the result of instant: the datetime64 and the counts of nanoseconds where asked
+    // for, every other field by fill(slot, its index, where it goes), and the valid flag. Returns
+    // why it has no datetime64 when that raises, or nullptr.
+    template <class Instant, class Fill>
+    const char* record(std::size_t i, const std::int64_t (&ns)[3], const Instant& instant, Fill fill)
+    {
+        char* rec = job_.out + i * job_.itemsize;
+        for (std::size_t s = 0; s < job_.slots.size(); ++s) {
+            const Slot& slot = job_.slots[s];
+            char* to = rec + slot.offset;
+            if (slot.datetime64) {
+                std::int64_t count = std::numeric_limits<std::int64_t>::min(); // NaT
+                const char* none = datetime64Of(instant, count);
+                if (none != nullptr && !job_.coerce) return none;
+                std::memcpy(to, &count, sizeof count);
+            } else if (slot.extra != 0) {
+                std::memcpy(to, &ns[slot.extra - kGpsTimeNs], sizeof ns[0]);
+            } else {
+                fill(slot, s, to);
+            }
+        }
+        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+        return nullptr;
+    }
+
     // count / 10^places, correctly rounded: one division of exact doubles below 2^53, else the
     // printed decimal read back.
     double fixed(FieldId field, const timelib::Notations& n, const notations::FieldNumber& v)
@@ -548,18 +657,30 @@ std::string reasonOf(const notations::Refusal& why)
 // Converts the elements of part, each read by read(i, notations, why, input), which gives false and
 // why for a refused element, and sets input to the text of the input field. Stops at the first
 // refused element unless coerced, and once an earlier part has found one (firstBad).
-template <class Read>
+// Instant: timelib::Notations (to the millisecond) or timelib::ExactInstant (read at a precision).
+template <class Instant, class Read>
 void runPart(const Job& job, Part& part, Read read, std::atomic<long long>& firstBad)
 {
     RecordWriter writer(job, part.needed);
     for (std::size_t i = part.begin; i < part.end; ++i) {
         if (i % 4096 == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin)) return;
-        timelib::Notations n;
+        Instant n;
         notations::Refusal why;
         std::string_view input;
+        std::int64_t ns[3] = {};
         bool ok = read(i, n, why, input);
+        if (ok && job.nanoseconds && !nanosecondsOf(job, n, ns)) {
+            ok = false;
+            why.expected = kBeyondNanoseconds;
+        }
         if (ok) {
-            why.expected = writer.write(i, n, input);
+            if constexpr (std::is_same_v<Instant, timelib::ExactInstant>) {
+                timelib::ExactNotations exact;
+                timelib::exactNotations(n, exact);
+                why.expected = writer.write(i, exact, input, ns);
+            } else {
+                why.expected = writer.write(i, n, input, ns);
+            }
             ok = why.expected == nullptr;
         } else if (job.coerce) {
             writer.writeInvalid(i, input);
@@ -581,7 +702,7 @@ constexpr std::size_t kLeastPerThread = 16384;
 // Converts elements 0 .. count-1 in threads parts (the calling one among them) of consecutive
 // elements, each with its own copy of read; the results are those of one thread, the refused
 // element reported the first of all.
-template <class Read>
+template <class Instant = timelib::Notations, class Read>
 Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t threads)
 {
     const std::size_t most = count / kLeastPerThread > 1 ? count / kLeastPerThread : 1;
@@ -600,13 +721,13 @@ Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t thr
         std::size_t started = 1;
         try {
             for (; started < n; ++started)
-                helpers.emplace_back(runPart<Read>, std::cref(job), std::ref(parts[started]), read, std::ref(firstBad));
+                helpers.emplace_back(runPart<Instant, Read>, std::cref(job), std::ref(parts[started]), read, std::ref(firstBad));
         } catch (const std::system_error&) {
             // No more threads to be had: the calling thread converts the rest.
         }
-        runPart(job, parts[0], read, firstBad);
+        runPart<Instant>(job, parts[0], read, firstBad);
         for (std::size_t k = started; k < n; ++k)
-            runPart(job, parts[k], read, firstBad);
+            runPart<Instant>(job, parts[k], read, firstBad);
         for (std::thread& t : helpers)
             t.join();
     }
@@ -687,6 +808,66 @@ bool clockNow(timelib::Notations& n, notations::Refusal& why)
     return inRange(timelib::notationsFromUnix(now.tv_sec, now.tv_nsec, n), why);
 }
 
+bool clockNowExact(int precision, timelib::ExactInstant& n, notations::Refusal& why)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return inRange(timelib::exactFromClock(now.tv_sec, now.tv_nsec, precision, n), why);
+}
+
+// A text read with options into a result to the millisecond, or exactly at options.precision.
+bool readAs(const notations::ReadOptions& options, const char* begin, const char* end, timelib::Notations& n,
+            notations::Refusal& why)
+{
+    return notations::readInput(options, begin, end, n, why);
+}
+bool readAs(const notations::ReadOptions& options, const char* begin, const char* end, timelib::ExactInstant& n,
+            notations::Refusal& why)
+{
+    return notations::readInputExact(options, begin, end, n, why);
+}
+
+// The clock, as either kind of result.
+bool nowAs(const notations::ReadOptions&, timelib::Notations& n, notations::Refusal& why) { return clockNow(n, why); }
+bool nowAs(const notations::ReadOptions& options, timelib::ExactInstant& n, notations::Refusal& why)
+{
+    return clockNowExact(options.precision, n, why);
+}
+
+// The epoch of a job in the options of its readers, for met: (none: met: is refused).
+void withEpoch(notations::ReadOptions& options, const Job& job, bool epoch)
+{
+    options.epoch = epoch;
+    options.epochGpsMs = job.epochMs.gpsWeek * 604800000 + job.epochMs.gpsMs;
+    options.epochGps = timelib::gpsAttoseconds(job.epochExact);
+}
+
+// The epoch= instant, read once as an input in any notation (or now) at the precision, into job.
+void readEpoch(const std::string& text, const std::optional<std::string>& near, bool carry, int precision, Job& job)
+{
+    notations::ReadOptions options = readOptions("any", near, carry);
+    options.precision = precision >= 0 ? precision : 0;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    notations::inputOfText(b, e); // the blanks around dropped, as an input's
+    const std::string_view t(b, static_cast<std::size_t>(e - b));
+    notations::Refusal why;
+    bool read;
+    if (t.size() > kMaxText) {
+        throw py::value_error("epoch: " + std::string(notations::kTooLongReason));
+    } else if (t == "now") {
+        read = precision >= 0 ? clockNowExact(precision, job.epochExact, why) : clockNow(job.epochMs, why);
+    } else if (precision >= 0) {
+        read = notations::readInputExact(options, t.data(), t.data() + t.size(), job.epochExact, why);
+    } else {
+        read = notations::readInput(options, t.data(), t.data() + t.size(), job.epochMs, why);
+    }
+    if (!read) {
+        char reason[160];
+        throw py::value_error("epoch \"" + std::string(t) + "\": " + notations::describe(why, reason, sizeof reason));
+    }
+}
+
 // A numpy datetime64 count as the decimal POSIX seconds it stands for, written exactly in 64-bit
 // integers: the count times multiplier is a number of units of 10^-digits s (multiplier without a
 // factor 10 when digits > 0, so that the rest of a second times it fits: every unit numpy has
@@ -736,12 +917,32 @@ struct Request {
     std::optional<std::string> near;
     bool carry = false;
     std::size_t threads = 1;
+    int precision = -1; // -1: to the millisecond; 0 to 9: read exactly, rounded to 10^-precision s
+    bool epoch = false; // epoch= was given: met: counts from it
 
     void need(std::size_t n) const
     {
         if (columns.size() != n) throw py::value_error("internal: wrong number of arguments");
     }
+
+    // The readers' options for the notation named, with the epoch and the precision.
+    notations::ReadOptions options(const std::string& name, const std::optional<std::string>& weeksNear) const
+    {
+        notations::ReadOptions o = readOptions(name, weeksNear, carry);
+        withEpoch(o, job, epoch);
+        if (precision >= 0) o.precision = precision;
+        return o;
+    }
 };
+
+// Converts with read(i, result, why, input), a generic lambda: to the millisecond, or exactly at
+// the request's precision.
+template <class Read>
+Outcome runAt(const Request& r, const Read& read, std::size_t threads)
+{
+    if (r.precision >= 0) return run<timelib::ExactInstant>(r.job, r.count, read, threads);
+    return run(r.job, r.count, read, threads);
+}
 
 // WEEK/SECONDS as the command line reads it: a 32-bit week and the seconds as they are.
 Outcome convertGps(const Request& r)
@@ -765,16 +966,16 @@ Outcome convertNumbers(const Request& r, const std::string& notation)
     for (const char k : pattern)
         columns += k == 'i' || k == 'f';
     r.need(columns);
-    notations::ReadOptions options = readOptions(name, r.near, r.carry);
+    notations::ReadOptions options = r.options(name, r.near);
     options.prefixes = false;
     const std::vector<Column>& c = r.columns;
-    return run(r.job, r.count,
-               [&c, &pattern, options, text = std::array<char, 32 * 8>()](
-                   std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) mutable {
-                   char* end = patternText(text.data(), text.data() + text.size(), pattern, c, i);
-                   return notations::readInput(options, text.data(), end, n, why);
-               },
-               r.threads);
+    return runAt(r,
+                 [&c, &pattern, options, text = std::array<char, 32 * 8>()](
+                     std::size_t i, auto& n, notations::Refusal& why, std::string_view&) mutable {
+                     char* end = patternText(text.data(), text.data() + text.size(), pattern, c, i);
+                     return readAs(options, text.data(), end, n, why);
+                 },
+                 r.threads);
 }
 
 // numpy datetime64 counts, "MULTIPLIER DIGITS" (see datetime64Text), read as the unix notation reads
@@ -788,36 +989,50 @@ Outcome convertDatetime64(const Request& r, const std::string& notation)
     if (multiplier < 1 || digits < 0 || digits > 18) throw py::value_error("internal: no such unit");
     for (; digits > 0 && multiplier % 10 == 0; --digits)
         multiplier /= 10; // 10 ms: 1 cs
-    notations::ReadOptions options = readOptions("unix", std::nullopt, false);
+    notations::ReadOptions options = r.options("unix", std::nullopt);
     options.prefixes = false;
     const Column& c = r.columns[0];
-    return run(r.job, r.count,
-               [&c, multiplier, digits, options, text = std::array<char, 64>()](
-                   std::size_t i, timelib::Notations& n, notations::Refusal& why, std::string_view&) mutable {
-                   char* end = nullptr;
-                   return datetime64Text(c.integer(i), multiplier, digits, text.data(), end, why) &&
-                          notations::readInput(options, text.data(), end, n, why);
-               },
-               r.threads);
+    return runAt(r,
+                 [&c, multiplier, digits, options, text = std::array<char, 64>()](
+                     std::size_t i, auto& n, notations::Refusal& why, std::string_view&) mutable {
+                     char* end = nullptr;
+                     return datetime64Text(c.integer(i), multiplier, digits, text.data(), end, why) &&
+                            readAs(options, text.data(), end, n, why);
+                 },
+                 r.threads);
 }
 
 // Text read as the notation named ("any": by its form), blanks around it dropped, "now" the clock.
 Outcome convertText(const Request& r, const std::string& notation)
 {
     r.need(1);
-    notations::ReadOptions options = readOptions(notation, r.near, r.carry);
+    notations::ReadOptions options = r.options(notation, r.near);
     options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
     const Column& c = r.columns[0];
-    return run(r.job, r.count,
-               [&c, options, t = Text()](std::size_t i, timelib::Notations& n, notations::Refusal& why,
-                                         std::string_view& input) mutable {
-                   textOf(c, i, t);
-                   input = std::string_view(t.bytes, t.size);
-                   if (t.tooLong) return false; // why has no fault: too long
-                   if (input == "now") return clockNow(n, why);
-                   return notations::readInput(options, t.bytes, t.bytes + t.size, n, why);
-               },
-               r.threads);
+    return runAt(r,
+                 [&c, options, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
+                                           std::string_view& input) mutable {
+                     if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
+                     if (input == "now") return nowAs(options, n, why);
+                     return readAs(options, t.bytes, t.bytes + t.size, n, why);
+                 },
+                 r.threads);
+}
+
+// int64 counts of nanoseconds of GPS time or of POSIX time, exact as they are (at a precision).
+Outcome convertNanoseconds(const Request& r, bool gps)
+{
+    r.need(1);
+    if (r.precision < 0) throw py::value_error("internal: counts of nanoseconds need a precision");
+    const Column& c = r.columns[0];
+    const int precision = r.precision;
+    return run<timelib::ExactInstant>(
+        r.job, r.count,
+        [&c, gps, precision](std::size_t i, timelib::ExactInstant& n, notations::Refusal& why, std::string_view&) {
+            const timelib::Attoseconds a{static_cast<timelib::Int128>(c.integer(i)) * 1000000000, false};
+            return inRange(gps ? timelib::exactFromGps(a, precision, n) : timelib::exactFromUnix(a, precision, n), why);
+        },
+        r.threads);
 }
 
 // The records of a conversion: out and the layout of its fields.
@@ -829,36 +1044,57 @@ Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, st
     job.itemsize = static_cast<std::size_t>(o.itemsize);
     for (const auto& [field, offset, width] : layout) {
         if (field == kDatetime64Field) {
-            job.slots.push_back({FieldId::input, offset, 0, FieldKind::integer, true});
+            job.slots.push_back({FieldId::input, 0, offset, 0, FieldKind::integer, true});
             continue;
         }
-        if (field >= notations::kFieldCount) throw py::value_error("internal: no such field");
-        job.slots.push_back({static_cast<FieldId>(field), offset, width, notations::kFields[field].kind, false});
+        if (field > kElapsedNs) throw py::value_error("internal: no such field");
+        const bool extra = field >= notations::kAllFieldCount;
+        job.nanoseconds = job.nanoseconds || extra;
+        job.elapsedNanoseconds = job.elapsedNanoseconds || field == kElapsedNs;
+        job.slots.push_back({extra ? FieldId::gpsTime : static_cast<FieldId>(field), extra ? field : 0, offset, width,
+                             extra ? FieldKind::integer : notations::kFields[field].kind, false});
     }
     job.validOffset = validOffset;
     job.coerce = coerce;
     return job;
 }
 
-// convert(source, notation, args, out, layout, valid_offset, coerce, near, carry, threads)
+// The epoch= of a request, read into its job; elapsed refused without it.
+void epochOf(Request& r, const std::optional<std::string>& epoch)
+{
+    for (const Slot& slot : r.job.slots) {
+        const bool elapsed = slot.extra == kElapsedNs || (slot.extra == 0 && !slot.datetime64 && slot.field == FieldId::elapsed);
+        if (!epoch && elapsed) throw py::value_error("elapsed needs epoch=, the instant it counts from");
+    }
+    r.epoch = epoch.has_value();
+    if (epoch) readEpoch(*epoch, r.near, r.carry, r.precision, r.job);
+}
+
+// convert(source, notation, args, out, layout, valid_offset, coerce, near, carry, threads, precision, epoch)
 //   source    "gps" (week, seconds), "numbers" (the columns written as notation says, "NAME
 //             PATTERN": see patternText), "datetime64" (int64 counts, notation "MULTIPLIER
-//             DIGITS": see datetime64Text), "now" (none) or "text" (strings, read as the notation
-//             named, "any" by their form)
+//             DIGITS": see datetime64Text), "gps_ns" and "unix_ns" (one int64 column of
+//             nanoseconds; they need a precision), "now" (none) or "text" (strings, read as the
+//             notation named, "any" by their form)
 //   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, or objects
 //             (str or bytes) that the caller's array alone refers to
 //   out       a flat contiguous structured array of that length (any length for "now")
-//   layout    (field index, byte offset, characters) of each field of a record; the index after
-//             the command line's fields is the datetime64[ns] field
+//   layout    (field index, byte offset, characters) of each field of a record; the indices from
+//             the command line's last field on are gps_time_ns, unix_ns, elapsed_ns, then the
+//             datetime64[ns] field (datetime64_field)
 //   near      the --near date (YYYY-MM-DD or now) for weeks read modulo their broadcast width
 //   carry     --carry: fields of a date or time of day beyond their range carry over
 //   threads   how many threads share the elements (at least 1)
+//   precision --precision: -1 to the millisecond; 0 to 9 every input read exactly, rounded once to
+//             10^-precision s, the text fields written with that many decimals
+//   epoch     --epoch: the instant elapsed and met: count from, any notation as text, or none
 // Returns (first refused element or -1, its reason, the characters each text field needed).
 py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
                   long validOffset, bool coerce, const std::optional<std::string>& near, bool carry,
-                  std::size_t threads)
+                  std::size_t threads, int precision, const std::optional<std::string>& epoch)
 {
+    if (precision > timelib::kMaxPrecision) throw py::value_error("internal: no such precision");
     Request r;
     const py::buffer_info o = out.request(true);
     r.job = jobOf(o, layout, validOffset, coerce);
@@ -868,18 +1104,25 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     r.near = near;
     r.carry = carry;
     r.threads = threads;
+    r.precision = precision < 0 ? -1 : precision;
+    epochOf(r, epoch);
 
     Outcome outcome;
-    if (source == "gps" && !near) {
+    if (source == "gps" && !near && r.precision < 0) {
         outcome = convertGps(r);
+    } else if (source == "gps" && !near) {
+        outcome = convertNumbers(r, "gps-week i/f"); // at a precision: the reader's exact half
     } else if (source == "numbers") {
         outcome = convertNumbers(r, notation);
     } else if (source == "datetime64") {
         outcome = convertDatetime64(r, notation);
+    } else if (source == "gps_ns" || source == "unix_ns") {
+        outcome = convertNanoseconds(r, source == "gps_ns");
     } else if (source == "now") {
         r.need(0);
-        outcome = run(r.job, r.count, [](std::size_t, timelib::Notations& n, notations::Refusal& why, std::string_view&) {
-            return clockNow(n, why);
+        const notations::ReadOptions options = r.options("any", std::nullopt);
+        outcome = runAt(r, [options](std::size_t, auto& n, notations::Refusal& why, std::string_view&) {
+            return nowAs(options, n, why);
         }, 1);
     } else if (source == "text") {
         outcome = convertText(r, notation);
@@ -895,7 +1138,7 @@ py::list fieldTable()
     timelib::notationsFromGps(2450, 286218.0, typical);
     notations::FieldFormatter formatter;
     py::list fields;
-    for (std::size_t i = 0; i < notations::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < notations::kAllFieldCount; ++i) {
         const notations::FieldInfo& f = notations::kFields[i];
         const char* kind = f.kind == FieldKind::integer ? "int"
                            : f.kind == FieldKind::fixed ? "fixed"
@@ -943,6 +1186,7 @@ PYBIND11_MODULE(_timeconv, m)
     m.def("fields", &fieldTable, "The output fields: (name, kind, description, text width) in order.");
     m.attr("notation_names") = notations::kInputNotationNames;
     m.attr("max_input_length") = notations::kMaxInputLength;
+    m.attr("default_field_count") = notations::kFieldCount; // the fields written when none are named
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
     m.def("text_objects", &textObjects, "An object array's longest text and first element not text.");

@@ -8,7 +8,7 @@ import timeconv
 
 def test_help_explains_every_field():
     doc = timeconv.from_gps.__doc__
-    assert doc.startswith("from_gps(week, seconds, *, near=None, fields=None, errors=\"raise\", threads=1, as_frame=False)")
+    assert doc.startswith("from_gps(week, seconds, *, near=None, fields=None, errors=\"raise\", precision=None, epoch=None, threads=1, as_frame=False)")
     for name in timeconv.FIELDS:
         assert f"\n    {name} " in doc, name
     assert "continuous GPS seconds" in doc and '"coerce": invalid elements' in doc

@@ -43,8 +43,10 @@ import numpy as np
 from . import _timeconv
 
 __all__ = [
+    "CHOSEN_FIELDS",
     "DATETIME64",
     "FIELDS",
+    "NANOSECOND_FIELDS",
     "NOTATIONS",
     "LeapTableWarning",
     "from_bds",
@@ -52,11 +54,14 @@ __all__ = [
     "from_doy",
     "from_gal",
     "from_gps",
+    "from_gps_ns",
     "from_gps_time",
     "from_jd",
+    "from_met",
     "from_mjd",
     "from_tai",
     "from_unix",
+    "from_unix_ns",
     "from_utc",
     "leap_table",
     "now",
@@ -66,11 +71,23 @@ __all__ = [
 __version__ = _timeconv.__version__
 
 _TABLE = _timeconv.fields()  # (name, kind, description, text width) in the command line's order
-_INDEX = {name: i for i, (name, _, _, _) in enumerate(_TABLE)}
 _INPUT = _TABLE[0][0]  # "input": the text as parse() was given it
 
-#: The names of every output field, in the command line's order ("input" only from parse()).
-FIELDS = tuple(name for name, _, _, _ in _TABLE)
+#: The names of the output fields given by default, in the command line's order ("input" only from
+#: parse()).
+FIELDS = tuple(name for name, _, _, _ in _TABLE[:_timeconv.default_field_count])
+#: Fields given only when fields= names them (as the command line's --fields): elapsed (SI seconds
+#: since epoch=, float64), tt and tt_jd (Terrestrial Time, TAI + 32.184 s, and its Julian date), then
+#: the int64 counts of nanoseconds: GPS time since 1980-01-06 0h UTC, POSIX time (an inserted
+#: second counting as the second after it, as the unix field does) and elapsed.
+NANOSECOND_FIELDS = ("gps_time_ns", "unix_ns", "elapsed_ns")
+_EXTRA = [(name, "int", description, 0) for name, description in zip(NANOSECOND_FIELDS, (
+    "GPS time since 1980-01-06 0h UTC in int64 nanoseconds",
+    "POSIX time in int64 nanoseconds, as unix",
+    "elapsed in int64 nanoseconds"))]
+CHOSEN_FIELDS = tuple(name for name, _, _, _ in _TABLE[_timeconv.default_field_count:]) + NANOSECOND_FIELDS
+_INDEX = {name: i for i, (name, _, _, _) in enumerate(_TABLE + _EXTRA)}
+_KIND = {name: kind for name, kind, _, _ in _TABLE + _EXTRA}
 #: The notation names parse() reads, as the command line's --from values.
 NOTATIONS = tuple(re.split(r", | or ", _timeconv.notation_names))
 
@@ -86,9 +103,11 @@ class LeapTableWarning(UserWarning):
 
 def _field_help():
     kinds = {"int": "int64", "fixed": "float64", "real": "float64", "text": "str"}
-    width = max(len(name) for name in FIELDS)
+    width = max(len(name) for name in FIELDS + CHOSEN_FIELDS)
     lines = []
-    for name, kind, description, _ in _TABLE:
+    for name, kind, description, _ in _TABLE + _EXTRA:
+        if name == CHOSEN_FIELDS[0]:
+            lines.append("  and only when fields= names them:")
         lines.append(f"    {name:<{width}}  {kinds[kind]:<7}  {description}".rstrip())
     return "\n".join(lines)
 
@@ -107,6 +126,14 @@ fields: a list of field names (or one comma-separated string), as the command li
 errors: "raise" (the default): an invalid element raises ValueError naming its index and the
     command line's reason. "coerce": invalid elements are flagged False in an added boolean field
     "valid"; their other fields hold NaN (float), -2**63 (int64) or "" (str).
+precision: None (the default): to the millisecond, as the command line without --precision. An
+    int from 0 to 9, its --precision P: every input read exactly from its digits (a float from the
+    shortest decimal that gives it back, repr(value)) and rounded once to 10^-P s on its own scale,
+    the text fields with P decimals; float fields hold the double nearest to the exact value's
+    text. gps_time_ns, unix_ns and elapsed_ns are exact at any precision.
+epoch: None (the default), or the instant, as text in any notation the command line reads (or
+    "now"), that the field elapsed and the notation met:SECONDS count SI seconds from, every
+    inserted second counted: the command line's --epoch. elapsed needs it.
 as_frame: False (the default) returns the structured array; True a pandas DataFrame with one column
     a field (int64, float64, str objects, bool, datetime64[ns]) and the index of the first pandas
     Series among the arguments (else 0, 1, ...); one-dimensional arguments only.
@@ -123,9 +150,12 @@ def _doc(text):
     return set_doc
 
 
-def _selection(fields, function, with_input):
+def _selection(fields, function, with_input, epoch=None):
     if fields is None:
         return [name for name in FIELDS if with_input or name != _INPUT]
+    if isinstance(fields, str) and fields == "all":  # every field, elapsed with an epoch only
+        names = [name for name, _, _, _ in _TABLE if epoch is not None or name != "elapsed"]
+        return [name for name in names if with_input or name != _INPUT]
     if isinstance(fields, str):
         names = fields.split(",")
     else:
@@ -149,14 +179,23 @@ def _selection(fields, function, with_input):
 
 
 def _command_line_fields(text, function, with_input):
-    fault, bad, ids = _timeconv.field_list(text)
+    # Read as the command line reads --fields, the nanosecond fields apart.
+    given = text.split(",")
+    extra = [name for name in given if name in NANOSECOND_FIELDS]
+    repeated = next((name for name in extra if extra.count(name) > 1), None)
+    if repeated is not None:
+        raise ValueError(f"{function}: field {repeated!r} comes twice")
+    rest = [name for name in given if name not in NANOSECOND_FIELDS]
+    fault, bad, ids = _timeconv.field_list(",".join(rest)) if rest else ("", "", [])
     if fault == "unknown":
-        raise ValueError(f"{function}: {bad!r} is not a field; the fields are {', '.join(FIELDS)}, {DATETIME64}")
+        raise ValueError(f"{function}: {bad!r} is not a field; the fields are "
+                         f"{', '.join(FIELDS + CHOSEN_FIELDS)}, {DATETIME64}")
     if fault == "repeated":
         raise ValueError(f"{function}: field {bad!r} comes twice")
     if fault == "empty":
         raise ValueError(f"{function}: fields: a name is missing")
-    names = [FIELDS[i] for i in ids]
+    chosen = iter(_TABLE[i][0] for i in ids)
+    names = [name if name in NANOSECOND_FIELDS else next(chosen) for name in given]
     if not with_input and _INPUT in names:
         raise ValueError(f"{function}: only parse() gives the field {_INPUT!r}")
     return names
@@ -256,6 +295,17 @@ def _broadcast(arrays, names, function):
     return shape, flat
 
 
+def _precision(precision, function):
+    """The precision as the compiled half takes it: -1 for None (to the millisecond), else 0 to 9."""
+    if precision is None:
+        return -1
+    if isinstance(precision, (bool, np.bool_)) or not isinstance(precision, (int, np.integer)):
+        raise TypeError(f"{function}: precision must be an int from 0 to 9 or None, not {type(precision).__name__}")
+    if not 0 <= precision <= 9:
+        raise ValueError(f"{function}: precision must be from 0 to 9, not {precision}")
+    return int(precision)
+
+
 def _dtype(names, widths, coerce):
     kinds = {"int": np.int64, "fixed": np.float64, "real": np.float64}
     columns = []
@@ -263,7 +313,7 @@ def _dtype(names, widths, coerce):
         if name == DATETIME64:
             columns.append((name, "M8[ns]"))
             continue
-        kind = _TABLE[_INDEX[name]][1]
+        kind = _KIND[name]
         columns.append((name, f"<U{max(widths[name], 1)}" if kind == "text" else kinds[kind]))
     if coerce:
         columns.append(("valid", np.bool_))
@@ -308,14 +358,18 @@ def _layout(names, dtype, widths):
 
 
 def _convert(function, source, notation, arrays, shape, fields, errors, input_width=0, describe=None, near=None,
-             carry=False, threads=1, frame=None, masked=None):
+             carry=False, threads=1, frame=None, masked=None, precision=None, epoch=None):
+    precision = _precision(precision, function)
     coerce = _coerce_flag(errors, function)
-    selected = _selection(fields, function, source == "text")
+    if epoch is not None and not isinstance(epoch, str):
+        raise TypeError(f"{function}: epoch must be text in a notation, or None, not {type(epoch).__name__}")
+    selected = _selection(fields, function, source == "text", epoch)
     near = _near(near, function)
     threads = _threads(threads, function)
     if frame is not None:
         frame.check(shape, function)
-    job = (function, source, notation, input_width, describe, near, carry, threads)
+    # As the readers take it: --near, --carry, --precision, --epoch; then the threads.
+    job = (function, source, notation, input_width, describe, near, carry, precision, epoch, threads)
     if masked is not None:
         out = _convert_masked(job, arrays, shape, selected, coerce, masked)
     else:
@@ -352,9 +406,9 @@ def _convert_masked(job, arrays, shape, selected, coerce, masked):
 
 def _run(job, arrays, shape, selected, coerce):
     """The records of one conversion, made wider and converted again where a text needs more room."""
-    function, source, notation, input_width, describe, near, carry, threads = job
+    function, source, notation, input_width, describe, near, carry, precision, epoch, threads = job
     count = math.prod(shape)
-    widths = {name: width for name, _, _, width in _TABLE}
+    widths = {name: width for name, _, _, width in _TABLE + _EXTRA}
     # An input longer than the command line takes is refused, and kept only that long.
     widths[_INPUT] = max(min(input_width, _timeconv.max_input_length), 1)
     while True:
@@ -366,14 +420,15 @@ def _run(job, arrays, shape, selected, coerce):
         try:
             bad, reason, needed = _timeconv.convert(source, notation, arrays, _as_buffer(out),
                                                      _layout(selected, dtype, widths),
-                                                     valid, coerce, near, bool(carry), threads)
+                                                     valid, coerce, near, bool(carry), threads, precision,
+                                                     epoch)
         except ValueError as e:
             raise ValueError(f"{function}: {e}") from None
         if bad >= 0:
             what = describe(bad) if describe is not None else ""
             raise ValueError(f"{function}: {_element(bad, shape)}{what}: {reason}")
         wider = {name: n for name, n in zip(selected, needed) if name in widths and n > widths[name]
-                 and _TABLE[_INDEX[name]][1] == "text"}
+                 and _KIND[name] == "text"}
         if not wider:
             return out.reshape(shape)
         widths.update(wider)
@@ -442,7 +497,7 @@ def _plain(value):
 
 
 def _numeric(function, notation, pattern, values, names, fields, errors, near=None, carry=False, threads=1,
-             as_frame=False):
+             as_frame=False, precision=None, epoch=None):
     """Numbers written as the command line reads the notation (pattern: "i" an integer argument, "f"
     a real one, other characters as they are), and read by its reader."""
     kinds = [k for k in pattern if k in "if"]
@@ -455,12 +510,12 @@ def _numeric(function, notation, pattern, values, names, fields, errors, near=No
     def describe(i):
         return " (" + ", ".join(f"{n} {a[i]!r}" for n, a in zip(names, flat)) + ")"
 
-    if notation == "gps-week" and near is None:
+    if notation == "gps-week" and near is None and precision is None:
         source, notation = "gps", ""  # WEEK/SECONDS: the reader's own two numbers, taken as they are
     else:
         source, notation = "numbers", f"{notation} {pattern}"
     return _convert(function, source, notation, flat, shape, fields, errors, describe=describe, near=near,
-                    carry=carry, threads=threads, frame=frame, masked=masked)
+                    carry=carry, threads=threads, frame=frame, masked=masked, precision=precision, epoch=epoch)
 
 
 _CARRY_DOC = """
@@ -475,69 +530,69 @@ near: a date (YYYY-MM-DD, "now", a datetime.date or numpy.datetime64), as the co
 """
 
 
-@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 GPS week and seconds of week (the seconds may lie outside the week), as the command line's
 "gps-week" notation WEEK/SECONDS: week integers within 32 bits, seconds real numbers.
 """ + _NEAR_DOC)
-def from_gps(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False):
+def from_gps(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_gps", "gps-week", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 Galileo week and seconds of week, as the command line's "gal" notation (gal:WEEK/SECONDS).
 """ + _NEAR_DOC)
-def from_gal(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False):
+def from_gal(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_gal", "gal", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 BeiDou week and seconds of week (BDT, GPS - 14 s), as the command line's "bds" notation.
 """ + _NEAR_DOC)
-def from_bds(week, seconds, *, near=None, fields=None, errors="raise", threads=1, as_frame=False):
+def from_bds(week, seconds, *, near=None, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_bds", "bds", "i/f", (week, seconds), ("week", "seconds"), fields, errors, near,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 A UTC calendar date and time of day, read as the command line reads YEAR/MONTH/DAY HOUR:MINUTE:SECOND
 (the "utc" notation), with its checks: integers within 32 bits, real seconds, second 60 the
 inserted second where a leap second was inserted.
 """ + _CARRY_DOC)
-def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
+def from_utc(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_utc", "utc", "i/i/i i:i:f", (year, month, day, hour, minute, second),
                     ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 A TAI calendar date and time of day, as the command line's "tai" notation.
 """ + _CARRY_DOC)
-def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
+def from_tai(year, month, day, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_tai", "tai", "i/i/i i:i:f", (year, month, day, hour, minute, second),
                     ("year", "month", "day", "hour", "minute", "second"), fields, errors, carry=carry,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 A UTC year, day of year (1 January is 1) and time of day, as the command line's "doy" notation
 YEAR:DAY:HOUR:MINUTE:SECONDS.
 """ + _CARRY_DOC)
-def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
+def from_doy(year, day_of_year, hour=0, minute=0, second=0.0, *, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_doy", "doy", "i:i:i:i:f", (year, day_of_year, hour, minute, second),
                     ("year", "day_of_year", "hour", "minute", "second"), fields, errors, carry=carry,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
 def _decimal_doc(name, what):
-    return f"""{name}(value, *, fields=None, errors="raise", threads=1, as_frame=False)
+    return f"""{name}(value, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 {what}. Each double is read as the command line reads the shortest decimal that gives it back
 (repr(value)): exactly from its digits, rounded once to the millisecond, ties to even.
@@ -545,38 +600,53 @@ def _decimal_doc(name, what):
 
 
 @_doc(_decimal_doc("from_unix", 'POSIX time in seconds, as the command line\'s "unix" notation (unix:SECONDS)'))
-def from_unix(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+def from_unix(value, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_unix", "unix", "f", (value,), ("seconds",), fields, errors,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
 @_doc(_decimal_doc("from_gps_time", 'Continuous GPS seconds since 1980-01-06 0h UTC, as the "gps" notation (gps:SECONDS)'))
-def from_gps_time(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+def from_gps_time(value, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_gps_time", "gps", "f", (value,), ("seconds",), fields, errors,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
 @_doc(_decimal_doc("from_jd", 'The Julian date of the UTC instant, as the "jd" notation (jd:NUMBER)'))
-def from_jd(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+def from_jd(value, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_jd", "jd", "f", (value,), ("jd",), fields, errors,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
 @_doc(_decimal_doc("from_mjd", 'The modified Julian date of the UTC instant, as the "mjd" notation (mjd:NUMBER)'))
-def from_mjd(value, *, fields=None, errors="raise", threads=1, as_frame=False):
+def from_mjd(value, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     return _numeric("from_mjd", "mjd", "f", (value,), ("mjd",), fields, errors,
-                    threads=threads, as_frame=as_frame)
+                    threads=threads, as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""now(*, fields=None)
+@_doc("""from_met(epoch, seconds, *, fields=None, errors="raise", precision=None, threads=1, as_frame=False)
 
-The current time of the system clock, rounded to the millisecond: a 0-d array.
+Mission elapsed time: the instant seconds (SI seconds, every inserted second counted; negative
+before) after epoch, text in any notation the command line reads (or "now"), as its met:SECONDS
+with --epoch. Each double is read as the shortest decimal that gives it back (repr(value)); for
+the nanosecond give parse(["met:..."], epoch=...) text.
 """)
-def now(*, fields=None):
-    return _convert("now", "now", "", [], (), fields, "raise")
+def from_met(epoch, seconds, *, fields=None, errors="raise", precision=None, threads=1, as_frame=False):
+    if not isinstance(epoch, str):
+        raise TypeError(f"from_met: epoch must be text in a notation, not {type(epoch).__name__}")
+    return _numeric("from_met", "met", "f", (seconds,), ("seconds",), fields, errors, threads=threads,
+                    as_frame=as_frame, precision=precision, epoch=epoch)
 
 
-@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""now(*, fields=None, precision=None, epoch=None)
+
+The current time of the system clock, rounded to the millisecond (to 10^-precision s with
+precision): a 0-d array.
+""")
+def now(*, fields=None, precision=None, epoch=None):
+    return _convert("now", "now", "", [], (), fields, "raise", precision=precision, epoch=epoch)
+
+
+@_doc("""parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 Text in one of the command line's notations, named as its --from values (NOTATIONS), read with the
 same strict rules and refused with the same reasons; None tells each text's notation by its form
@@ -584,7 +654,7 @@ and prefix (gps:, unix:, @, jd:, mjd:, tai:, gal:, bds:), as the command line do
 Blanks and tabs around each text are dropped and "now" is the current time, as on the command
 line. str or bytes, of any shape.
 """ + _NEAR_DOC + _CARRY_DOC)
-def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", threads=1, as_frame=False):
+def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     if notation is None:
         notation = "any"
     elif not isinstance(notation, str):
@@ -603,7 +673,46 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
         return " " + _quoted(text.strip(" \t"))
 
     return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry, threads,
-                    frame, _masks([strings], shape))
+                    frame, _masks([strings], shape), precision, epoch)
+
+
+def _nanoseconds(function, source, value, fields, errors, precision, epoch, threads, as_frame):
+    frame = _frame_of(as_frame, (value,))
+    a = np.asarray(_plain(value))
+    if a.dtype.kind == "M" or a.dtype.kind not in "iu" and not (a.dtype.kind == "O" and all(
+            isinstance(v, (int, np.integer)) and not isinstance(v, (bool, np.bool_)) for v in a.flat)):
+        raise TypeError(f"{function}: nanoseconds must be int64 integers, not {_kind_name(a)}")
+    try:
+        a = a.astype(np.int64, casting="safe" if a.dtype.kind != "O" else "unsafe")
+    except (TypeError, OverflowError):
+        raise TypeError(f"{function}: nanoseconds must be int64 integers, not {_kind_name(a)}") from None
+    shape = a.shape
+    flat = np.ascontiguousarray(a).reshape(-1)
+
+    def describe(i):
+        return f" ({int(flat[i])} ns)"
+
+    return _convert(function, source, "", [flat], shape, fields, errors, describe=describe, threads=threads,
+                    frame=frame, masked=_masks([value], shape), precision=9 if precision is None else precision,
+                    epoch=epoch)
+
+
+@_doc("""from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
+
+GPS time since 1980-01-06 0h UTC in int64 nanoseconds (as the gps_time_ns field gives it), read
+exactly; its text fields have 9 decimals unless precision says otherwise.
+""")
+def from_gps_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
+    return _nanoseconds("from_gps_ns", "gps_ns", nanoseconds, fields, errors, precision, epoch, threads, as_frame)
+
+
+@_doc("""from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
+
+POSIX time in int64 nanoseconds (as the unix_ns field gives it; a POSIX count never names an
+inserted second), read exactly; its text fields have 9 decimals unless precision says otherwise.
+""")
+def from_unix_ns(nanoseconds, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
+    return _nanoseconds("from_unix_ns", "unix_ns", nanoseconds, fields, errors, precision, epoch, threads, as_frame)
 
 
 
@@ -612,15 +721,15 @@ _DATETIME64_UNITS = {"W": (604800, 0), "D": (86400, 0), "h": (3600, 0), "m": (60
                      "us": (1, 6), "ns": (1, 9), "ps": (1, 12), "fs": (1, 15), "as": (1, 18)}
 
 
-@_doc("""from_datetime64(values, *, fields=None, errors="raise", threads=1, as_frame=False)
+@_doc("""from_datetime64(values, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False)
 
 numpy datetime64 values of any unit (or a pandas Series or Index of them; with a time zone, the
 UTC instant), read as the POSIX count they are: the exact decimal of the count (integer arithmetic,
 never through a float) is read as the command line reads unix:SECONDS, rounded once to the
-millisecond, ties to even. As POSIX time, datetime64 never names an inserted second. NaT is
+millisecond (to 10^-precision s with precision), ties to even. As POSIX time, datetime64 never names an inserted second. NaT is
 refused.
 """)
-def from_datetime64(values, *, fields=None, errors="raise", threads=1, as_frame=False):
+def from_datetime64(values, *, fields=None, errors="raise", precision=None, epoch=None, threads=1, as_frame=False):
     frame = _frame_of(as_frame, (values,))
     a = np.asarray(_plain(values))
     if a.dtype.kind != "M":
@@ -640,7 +749,7 @@ def from_datetime64(values, *, fields=None, errors="raise", threads=1, as_frame=
         return f" ({flat[i]!r})"
 
     return _convert("from_datetime64", "datetime64", f"{multiplier * step} {digits}", [counts], shape, fields,
-                    errors, describe=describe, threads=threads, frame=frame)
+                    errors, describe=describe, threads=threads, frame=frame, precision=precision, epoch=epoch)
 
 
 def _quoted(text):

@@ -10,6 +10,8 @@ __version__: str
 FIELDS: tuple[str, ...]
 NOTATIONS: tuple[str, ...]
 DATETIME64: str
+NANOSECOND_FIELDS: tuple[str, ...]
+CHOSEN_FIELDS: tuple[str, ...]
 
 class LeapTableWarning(UserWarning): ...
 
@@ -18,11 +20,21 @@ _Reals = npt.ArrayLike
 _Fields = Union[Sequence[str], str, None]
 _Errors = Literal["raise", "coerce"]
 _Near = Union[str, date, np.datetime64, None]
+_Precision = Optional[int]
 # A structured array, or with as_frame=True a pandas DataFrame.
 _Result = Any
 
 def from_gps(
-    week: _Ints, seconds: _Reals, *, near: _Near = ..., fields: _Fields = ..., errors: _Errors = ..., threads: int = ..., as_frame: bool = ...
+    week: _Ints,
+    seconds: _Reals,
+    *,
+    near: _Near = ...,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
+    threads: int = ...,
+    as_frame: bool = ...,
 ) -> _Result: ...
 
 from_gal = from_gps
@@ -39,6 +51,8 @@ def from_utc(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
     threads: int = ...,
     as_frame: bool = ...,
 ) -> _Result: ...
@@ -55,6 +69,8 @@ def from_doy(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
     threads: int = ...,
     as_frame: bool = ...,
 ) -> _Result: ...
@@ -63,6 +79,8 @@ def from_unix(
     *,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
     threads: int = ...,
     as_frame: bool = ...,
 ) -> _Result: ...
@@ -76,11 +94,35 @@ def from_datetime64(
     *,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
+def from_gps_ns(
+    nanoseconds: _Ints,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
     threads: int = ...,
     as_frame: bool = ...,
 ) -> _Result: ...
 
-def now(*, fields: _Fields = ...) -> np.ndarray: ...
+from_unix_ns = from_gps_ns
+
+def from_met(
+    epoch: str,
+    seconds: _Reals,
+    *,
+    fields: _Fields = ...,
+    errors: _Errors = ...,
+    precision: _Precision = ...,
+    threads: int = ...,
+    as_frame: bool = ...,
+) -> _Result: ...
+def now(*, fields: _Fields = ..., precision: _Precision = ..., epoch: Optional[str] = ...) -> np.ndarray: ...
 def parse(
     strings: npt.ArrayLike,
     notation: Optional[str] = ...,
@@ -89,6 +131,8 @@ def parse(
     carry: bool = ...,
     fields: _Fields = ...,
     errors: _Errors = ...,
+    precision: _Precision = ...,
+    epoch: Optional[str] = ...,
     threads: int = ...,
     as_frame: bool = ...,
 ) -> _Result: ...

@@ -46,6 +46,15 @@ inline std::string windowsPath(const std::string& path)
     return shown;
 }
 
+// The program with args in an empty scratch directory, input on its standard input.
+inline RunResult runInScratch(const Program& program, const std::vector<std::string>& args, const std::string& input = "")
+{
+    const testsupport::ScratchDir dir;
+    std::vector<std::string> argv{program.path};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::runIn(dir.path(), argv, input);
+}
+
 // The lines, each ended by a line feed.
 inline std::string lines(std::initializer_list<std::string> items)
 {

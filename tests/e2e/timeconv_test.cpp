@@ -83,9 +83,9 @@ TEST(Timeconv, BadOptionsConvertNothing)
     };
     const std::string names = "input, gps_week, gps_seconds, utc, jd, mjd, gmt, shuttle_year, shuttle_seconds, unix, tai, "
                               "gps_minus_utc, day_of_week, week_10bit, rollovers, gal_week, gal_seconds, bds_week, "
-                              "bds_seconds, gps_time";
+                              "bds_seconds, gps_time, elapsed, tt, tt_jd";
     const Case cases[] = {
-        {&kTimeconv, {"--from", "week", "1"}, "timeconv: --from \"week\": not gps-week, utc, doy, gps, unix, jd, mjd, tai, gal or bds (see timeconv --help)\n"},
+        {&kTimeconv, {"--from", "week", "1"}, "timeconv: --from \"week\": not gps-week, utc, doy, gps, unix, jd, mjd, tai, gal, bds, tt or met (see timeconv --help)\n"},
         {&kTimeconv, {"1", "--from"}, "timeconv: option --from needs a value (see timeconv --help)\n"},
         {&kTimeconv, {"--near=2026-02-30", "0/0"}, "timeconv: --near \"2026-02-30\": not a date YYYY-MM-DD or now (see timeconv --help)\n"},
         {&kWeekconv, {"--near", "2026/12/23", "0/0"}, "weekconv: --near \"2026/12/23\": not a date YYYY-MM-DD or now (see weekconv --help)\n"},
@@ -193,7 +193,8 @@ TEST(Timeconv, HelpListsEveryNotationWithAnExampleThatConverts)
         {"2450/286218.5"}, {"2026/12/23 07:30:00"}, {"2026/12/23", "07:30:00"}, {"2026-12-23T07:30:00.25Z"},
         {"2026:357:07:30:00.25"}, {"gps:1482132618.5"}, {"unix:1798011000"}, {"@1798011000"},
         {"jd:2461397.8125"}, {"mjd:61397.3125"}, {"tai:2026-12-23T07:30:37"}, {"gal:1426/286218"},
-        {"bds:1094/286204"}, {"--from", "gps-week", "2450", "286218.000"}, {"--from", "gps-week", "2450 286218.000"}};
+        {"bds:1094/286204"}, {"--from", "gps-week", "2450", "286218.000"}, {"--from", "gps-week", "2450 286218.000"},
+        {"tt:2026-12-23T07:31:09.184"}, {"--epoch", "2016-12-31T23:59:59Z", "met:1"}};
     for (const auto& example : examples) {
         std::string shown;
         for (const std::string& word : example)

@@ -69,7 +69,8 @@ const steps = readFileSync(options['leap-table'], 'utf8').split('\n').filter((l)
 // Each case: the text typed and the notation chosen in the page ('' for none: the page tells it by
 // its form, as the command line does without --from).
 const cases = [];
-const add = (text, from = '', carry = false, near = '') => cases.push({ text, from, carry, near });
+const add = (text, from = '', carry = false, near = '', precision = '', epoch = '') =>
+  cases.push({ text, from, carry, near, precision, epoch });
 
 // GPS week and seconds of a count of milliseconds since an epoch, with a prefix.
 function weekText(ms, prefix = '') {
@@ -160,6 +161,22 @@ for (const near of ['1999-08-21', '1999-08-22', '2019-04-06', '2019-04-07', '200
 for (const near of ['2019-04-07', '1999-13-01', '2019-4-7'])
   add('2450 286218', 'gps-week', false, near);
 
+// Every notation read exactly and written to P decimals (--precision), nine decimals typed and more.
+for (const precision of ['9', '6', '0'])
+  for (const text of ['1930/17.123456789', '2016-12-31T23:59:60.999999999Z', 'gps:1187008882.443000000',
+    'gps:1187008882.4430000005', '2016:366:23:59:60.5', '@1483228800.000000001', 'jd:2457754.50000142889802',
+    'mjd:61397.3125', 'tai:2017-01-01T00:00:36.123456789', 'gal:906/17.25', 'bds:574/3.000000001',
+    '1971/12/31 23:59:60.1', '2450/28621B', '2026/12/31 23:59:60.5'])
+    add(text, '', false, '', precision);
+
+// Elapsed time from an epoch (--epoch), mission time, TT; met: without an epoch is refused.
+for (const [epoch, precision] of [['2016-12-31T23:59:59Z', ''], ['gps:1167264017.5', '9'], ['1969-07-20T20:17:40Z', '6']])
+  for (const text of ['2017-01-01T00:00:00Z', '2016-12-31T23:59:60.5Z', 'met:1', 'met:-0.25', 'tt:2017-01-01T00:01:09.184',
+    '1961-01-01T00:00:00Z'])
+    add(text, '', false, '', precision, epoch);
+add('met:1');
+add('met:1', '', false, '', '', 'x');
+
 // Refusals.
 for (const text of ['2450/286218x', '2450/0,5', '0x10/5', 'nan/3', '2450', '2450/', '/5', '2450/inf', '99999999999/0',
   '2450/1e400', 'x', '2450//5', '2450/5 5', '1'.repeat(257), '2026-12-23T07:30:00+01:00', '2026/12/23',
@@ -214,21 +231,29 @@ function refusalOf(message) {
 }
 
 const scratch = mkdtempSync(join(tmpdir(), 'timeconv-page-'));
+// Every field of the command line, in order (--fields all; elapsed with an epoch).
+const every = spawnSync(resolve(options.timeconv), ['--format', 'csv', '--fields', 'all', '--epoch', '0/0', '0/0'],
+  { cwd: scratch, encoding: 'utf8' }).stdout.split('\n')[0].split(',');
 let fieldNames = null;
 const groups = new Map();
 cases.forEach((c, i) => {
-  const key = JSON.stringify([c.from, c.carry, c.near]);
+  const key = JSON.stringify([c.from, c.carry, c.near, c.precision, c.epoch]);
   if (!groups.has(key)) groups.set(key, []);
   groups.get(key).push(i);
 });
 for (const [key, indices] of groups) {
-  const [from, carry, near] = JSON.parse(key);
-  const args = ['--format', 'csv', ...(from ? ['--from', from] : []), ...(carry ? ['--carry'] : []),
-    ...(near ? ['--near', near] : []), '-'];
+  const [from, carry, near, precision, epoch] = JSON.parse(key);
+  const args = ['--format', 'csv', '--fields', 'all', ...(from ? ['--from', from] : []), ...(carry ? ['--carry'] : []),
+    ...(near ? ['--near', near] : []), ...(precision ? ['--precision', precision] : []), ...(epoch ? ['--epoch', epoch] : []),
+    '-'];
   const input = indices.map((i) => cases[i].text).join('\n') + '\n';
   const r = spawnSync(resolve(options.timeconv), args, { cwd: scratch, input, encoding: 'utf8' });
   // A refused option ends the program before it reads its input, which may then meet a closed pipe.
   if (r.error && !(r.error.code === 'EPIPE' && r.status === 2)) throw r.error;
+  if (r.status === 2 && r.stdout === '' && /--epoch/.test(r.stderr)) { // an epoch that --epoch refuses
+    for (const i of indices) cases[i].expected = { badEpoch: true };
+    continue;
+  }
   if (r.status === 2 && r.stdout === '' && /--near/.test(r.stderr)) { // a date that --near refuses
     for (const i of indices) cases[i].expected = { badNear: true };
     continue;
@@ -253,7 +278,7 @@ for (const [key, indices] of groups) {
 const hostile = JSON.parse(readFileSync(new URL('../support/hostile_texts.json', import.meta.url), 'utf8'))
   .texts.map((t) => t.text.repeat(t.repeat ?? 1));
 const hostileExpected = (() => {
-  const r = spawnSync(resolve(options.timeconv), ['--format', 'csv', '-'], { cwd: scratch, input: hostile.join('\n') + '\n', encoding: 'utf8', maxBuffer: 1 << 26 });
+  const r = spawnSync(resolve(options.timeconv), ['--format', 'csv', '--fields', 'all', '-'], { cwd: scratch, input: hostile.join('\n') + '\n', encoding: 'utf8', maxBuffer: 1 << 26 });
   const rows = parseCsv(r.stdout);
   const header = rows.shift();
   const refused = new Map(r.stderr.split('\n').filter(Boolean).map((line) => {
@@ -328,8 +353,11 @@ try {
 
   // Sets the notation chosen and the options as a user would, each only when it changes; the
   // input then has the focus with its text selected.
-  const choosing = (from, carry, near) => `(() => {
+  const choosing = (from, carry, near, precision = '', epoch = '') => `(() => {
       const s = document.getElementById('notation'), c = document.getElementById('carry'), n = document.getElementById('near');
+      const p = document.getElementById('precision'), e = document.getElementById('epoch');
+      if (e.value !== ${JSON.stringify(epoch)}) { e.value = ${JSON.stringify(epoch)}; e.dispatchEvent(new Event('input')); }
+      if (p.value !== ${JSON.stringify(precision)}) { p.value = ${JSON.stringify(precision)}; p.dispatchEvent(new Event('change')); }
       if (s.value !== ${JSON.stringify(from)}) { s.value = ${JSON.stringify(from)}; s.dispatchEvent(new Event('change')); }
       if (c.checked !== ${carry}) c.click();
       if (n.value !== ${JSON.stringify(near)}) { n.value = ${JSON.stringify(near)}; n.dispatchEvent(new Event('input')); }
@@ -363,8 +391,9 @@ try {
   const first = await page.eval(readPage);
   if (first.value !== '2450/286218' || first.fields.utc !== '2026-12-23T07:30:00.000Z')
     fail(`the fragment #2450/286218 gave ${JSON.stringify(first)}`);
-  if (JSON.stringify(first.order) !== JSON.stringify(fieldNames))
-    fail(`the page's fields ${first.order} are not the command line's ${fieldNames}`);
+  // Every field of the command line's --fields all, in order; elapsed with an epoch only.
+  if (JSON.stringify(first.order) !== JSON.stringify(every))
+    fail(`the page's fields ${first.order} are not the command line's ${every}`);
 
   // Every input, typed.
   for (const [i, c] of cases.entries()) {
@@ -376,12 +405,17 @@ try {
     }
   }
   async function check(c, keyByKey) {
-    await page.eval(choosing(c.from, c.carry, c.near));
+    await page.eval(choosing(c.from, c.carry, c.near, c.precision, c.epoch));
     await type(c.text, keyByKey, true);
     const [shown, api] = await page.eval(`[${readPage}, timeconv.convert(${JSON.stringify(c.text)}, ${JSON.stringify(c.from)},
-      { carry: ${c.carry}, near: ${JSON.stringify(c.near)} })]`);
+      { carry: ${c.carry}, near: ${JSON.stringify(c.near)}, precision: ${JSON.stringify(c.precision)},
+        epoch: ${JSON.stringify(c.epoch)} })]`);
     if (shown.value !== c.text) fail(`${JSON.stringify(c.text)}: typed, the input holds ${JSON.stringify(shown.value)}`);
-    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}`;
+    const what = `${JSON.stringify(c.text)}${c.from ? ' read as ' + c.from : ''}${c.carry ? ' with --carry' : ''}${c.near ? ' near ' + c.near : ''}${c.precision ? ' at --precision ' + c.precision : ''}${c.epoch ? ' from --epoch ' + c.epoch : ''}`;
+    if (c.expected.badEpoch) {
+      if (api.error === undefined || shown.error === null) fail(`${what}: the page reads it, the command line refuses the epoch`);
+      return;
+    }
     if (c.expected.badNear) {
       // A date input holds only real dates: the page never has such a date; the API refuses it.
       if (api.error === undefined) fail(`${what}: timeconv.convert reads it, the command line refuses the date`);
@@ -394,12 +428,28 @@ try {
       if (api.error !== c.expected.error) fail(`${what}: timeconv.convert gives ${JSON.stringify(api)}`);
     } else {
       if (shown.error !== null) fail(`${what}: the page refuses it (${shown.error}), the command line converts it`);
-      for (const name of fieldNames) {
+      if (!c.epoch && (shown.fields.elapsed !== '' || api.elapsed !== ''))
+        fail(`${what}: elapsed is ${JSON.stringify(shown.fields.elapsed)} with no epoch to count from`);
+      for (const name of Object.keys(c.expected)) {
         if (shown.fields[name] !== c.expected[name]) fail(`${what}: ${name} is ${JSON.stringify(shown.fields[name])} in the page, ${JSON.stringify(c.expected[name])} on the command line`);
         if (api[name] !== c.expected[name]) fail(`${what}: timeconv.convert gives ${name} ${JSON.stringify(api[name])}, the command line ${JSON.stringify(c.expected[name])}`);
       }
     }
   }
+
+  // The precision in the fragment link: chosen from it, and written back into it.
+  await choose('');
+  await open(base + 'index.html#gps:1187008882.443000000&precision=9', 1280, 800);
+  const exact = await page.eval(`[${readPage}, document.getElementById('precision').value, document.getElementById('link').getAttribute('href')]`);
+  if (exact[0].fields.utc !== '2017-08-17T12:41:04.443000000Z' || exact[1] !== '9' ||
+      exact[2] !== '#gps:1187008882.443000000&precision=9')
+    fail(`the fragment #gps:1187008882.443000000&precision=9 gave ${JSON.stringify(exact)}`);
+  await open(base + 'index.html#met:1&epoch=2016-12-31T23:59:59Z', 1280, 800);
+  const fromEpoch = await page.eval(`[${readPage}, document.getElementById('epoch').value, document.getElementById('link').getAttribute('href')]`);
+  if (fromEpoch[0].fields.utc !== '2016-12-31T23:59:60.000Z' || fromEpoch[0].fields.elapsed !== '1.000' ||
+      fromEpoch[1] !== '2016-12-31T23:59:59Z' || fromEpoch[2] !== '#met:1&epoch=2016-12-31T23:59:59Z')
+    fail(`the fragment #met:1&epoch=2016-12-31T23:59:59Z gave ${JSON.stringify(fromEpoch)}`);
+  await page.eval(choosing('', false, '', '', ''));
 
   // What the page says of how it read an input, and the notations it offers for a bare form.
   for (const [text, from, said, offered] of [
