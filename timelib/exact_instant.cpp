@@ -255,19 +255,25 @@ void setTai(Int128 tai, Int128 grid, ExactInstant& out)
     out.taiOfDay = static_cast<int64_t>((tai - day * kDay) / grid);
 }
 
-// Julian dates 4 to 536800000 on the input's scale, of a count from 0h of day 0.
+// Julian dates 4 to 536800000, of a count from 0h of day 0.
 bool supported(Int128 count)
 {
     return count >= 4 * kDay + kDay / 2 && count <= static_cast<Int128>(kMaxSupportedJd) * kDay + kDay / 2;
 }
 
+// The same, a day wider: a count on the input's scale (GPS, TAI) whose instant may yet be in the range.
+bool nearSupported(Int128 count)
+{
+    return count >= 3 * kDay + kDay / 2 && count <= static_cast<Int128>(kMaxSupportedJd + 1) * kDay + kDay / 2;
+}
+
 bool precisionValid(int precision) { return precision >= 0 && precision <= kMaxPrecision; }
 
-// The range is that of the instant too, whatever the notation: its GPS time within Julian dates 4 to
-// 536800000.
+// The range is that of the instant, whatever the notation: its UTC labels counted as POSIX time
+// counts them (the jd field's dates) within Julian dates 4 to 536800000.
 bool instantSupported(const ExactInstant& out, Int128 grid)
 {
-    return supported(static_cast<Int128>(out.taiDay) * kDay + out.taiOfDay * grid - kTaiMinusGps);
+    return supported(static_cast<Int128>(out.utcDay) * kDay + out.utcOfDay * grid);
 }
 
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
@@ -278,7 +284,7 @@ bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = 
     if (!precisionValid(precision) || tai.whole <= -kFar || tai.whole >= kFar) return false;
     const Int128 grid = gridOf(precision);
     const Int128 rounded = roundTo(tai, grid);
-    if (checked && !supported(rounded - shift)) return false;
+    if (checked && !nearSupported(rounded - shift)) return false;
     out.precision = precision;
     setTai(rounded, grid, out);
     const Label l = labelOfTai({rounded});
@@ -355,7 +361,8 @@ std::int64_t powerOfTen(int p)
 bool exactFromGps(const Attoseconds& gpsSeconds, int precision, ExactInstant& out)
 {
     if (!precisionValid(precision) || gpsSeconds.count <= -kFar || gpsSeconds.count >= kFar) return false;
-    // The range is that of the GPS scale; GPS is TAI - 19 s, a whole number of units: rounded alike.
+    // A first test on the GPS scale, GPS being TAI - 19 s, a whole number of units: rounded alike;
+    // the instant's own test follows.
     Exact t = exactOf(gpsSeconds);
     t.whole += kGpsEpochDay * kDay + kTaiMinusGps;
     return fromTai(t, precision, out, true, kTaiMinusGps);

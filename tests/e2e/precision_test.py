@@ -482,14 +482,19 @@ def round_trips():
 
 
 def ends():
-    """The supported range, Julian dates 4 to 536800000 on the input's scale, to the nanosecond."""
-    lo = (4 - F(4888489, 2)) * DAY  # JD 4 as GPS seconds (GPS epoch JD 2444244.5)
-    hi = (536800000 - F(4888489, 2)) * DAY
+    """The supported range, Julian dates 4 to 536800000 of UTC (the jd field's), to the nanosecond, in
+    GPS seconds (19 s before UTC at the first, GPS-UTC -19 s before 1961; 18 s after it at the last)
+    and as Julian dates."""
+    lo = (4 - F(4888489, 2)) * DAY - 19  # JD 4 of UTC as GPS seconds (GPS epoch JD 2444244.5)
+    hi = (536800000 - F(4888489, 2)) * DAY + 18
     ok = [f"gps:{fixed(lo, 9)}", f"gps:{fixed(hi, 9)}", f"gps:{fixed(hi, 9)}0000000004"]
-    bad = [f"gps:{fixed(lo - F(1, 10**9), 9)}", f"gps:{fixed(hi + F(1, 10**9), 9)}"]
+    bad = [f"gps:{fixed(lo - F(1, 10**9), 9)}", f"gps:{fixed(hi + F(1, 10**9), 9)}", "jd:3.99999999999999",
+           "jd:536800000.0000000001"]
     compare("timeconv", [], "gps", ok, 9)
+    r = run("timeconv", ["--precision", "9", "--fields", "jd"], ["jd:4", "jd:536800000"])
+    check(r.stdout.splitlines()[1:] == ["4.00000000000000", "536800000.00000000000000"], f"range ends: {r.stdout!r}")
     r = run("timeconv", ["--precision", "9"], bad)
-    check(r.returncode == 2 and r.stdout.count("\n") == 1 and r.stderr.count("outside the supported range") == 2,
+    check(r.returncode == 2 and r.stdout.count("\n") == 1 and r.stderr.count("outside the supported range") == 4,
           f"range ends: {r.returncode} {r.stderr!r}")
 
 
