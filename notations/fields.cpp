@@ -56,23 +56,19 @@ bool fieldNamed(std::string_view name, FieldId& id)
     return false;
 }
 
-FieldList FieldList::all()
+// The first n fields of the table, in its order.
+static FieldList firstFields(std::size_t n)
 {
     FieldList list;
-    for (std::size_t i = 0; i < kFieldCount; ++i)
+    for (std::size_t i = 0; i < n; ++i)
         list.ids[i] = static_cast<FieldId>(i);
-    list.count = kFieldCount;
+    list.count = n;
     return list;
 }
 
-FieldList FieldList::every()
-{
-    FieldList list;
-    for (std::size_t i = 0; i < kAllFieldCount; ++i)
-        list.ids[i] = static_cast<FieldId>(i);
-    list.count = kAllFieldCount;
-    return list;
-}
+FieldList FieldList::all() { return firstFields(kFieldCount); }
+
+FieldList FieldList::every() { return firstFields(kAllFieldCount); }
 
 bool FieldList::has(FieldId id) const
 {
