@@ -264,57 +264,51 @@ bool Scan::atto(timelib::Attoseconds& out, unsigned multiplier, const Field& fie
     return true;
 }
 
-bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field)
+// Up to 18 digits and no exponent, as most inputs are: the value as an integer count of units of
+// the last digit, times the multiplier, divided once with its remainder.
+bool Scan::exactFewDigits(const DecimalParts& parts, unsigned multiplier, int shift, bool negative, std::int64_t& out,
+                          timelib::Extended& rest)
 {
-    if (p == end_) return refuse(Fault::missing, field);
-    const bool negative = *p == '-';
-    DecimalParts parts;
-    if (!decimalParts(parts, field)) return false;
-    const char* const intBegin = parts.intBegin;
-    const char* const intEnd = parts.intEnd;
-    const char* const fracBegin = parts.fracBegin;
-    const char* const fracEnd = parts.fracEnd;
-    const char* const q = parts.end;
-    if (static_cast<std::size_t>(q - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
-
-    // Up to 18 digits and no exponent, as most inputs are: the value as an integer count of units of
-    // the last digit, times the multiplier, divided once with its remainder.
-    const std::int64_t fractionDigits = fracEnd - fracBegin;
-    if (q == fracEnd && (intEnd - intBegin) + fractionDigits <= 18) {
-        std::uint64_t m = 0;
-        for (const char* c = intBegin; c != intEnd; ++c)
-            m = m * 10 + static_cast<unsigned>(*c - '0');
-        for (const char* c = fracBegin; c != fracEnd; ++c)
-            m = m * 10 + static_cast<unsigned>(*c - '0');
-        unsigned __int128 v = static_cast<unsigned __int128>(m) * multiplier;
-        std::int64_t scale = shift - fractionDigits; // v times 10^scale
-        for (; scale > 0; --scale)
-            v *= 10;
-        unsigned __int128 divisor = 1;
-        for (; scale < 0; ++scale)
-            divisor *= 10;
-        unsigned __int128 whole = v / divisor;
-        const unsigned __int128 remainder = v % divisor;
-        if (whole < static_cast<unsigned __int128>(1000000000000000000u)) {
-            const bool up = 2 * remainder > divisor || (2 * remainder == divisor && (whole & 1) != 0);
-            // remainder and divisor < 10^18: exact in the 64-bit significand.
-            timelib::Extended r = static_cast<timelib::Extended>(static_cast<std::uint64_t>(remainder)) /
-                                  static_cast<timelib::Extended>(static_cast<std::uint64_t>(divisor));
-            if (up) {
-                ++whole;
-                r = r - 1;
-            }
-            const std::int64_t w = static_cast<std::int64_t>(whole);
-            out = negative ? -w : w;
-            rest = negative ? -r : r;
-            p = q;
-            return true;
-        }
+    const std::int64_t fractionDigits = parts.fracEnd - parts.fracBegin;
+    if (parts.end != parts.fracEnd || (parts.intEnd - parts.intBegin) + fractionDigits > 18) return false;
+    std::uint64_t m = 0;
+    for (const char* c = parts.intBegin; c != parts.intEnd; ++c)
+        m = m * 10 + static_cast<unsigned>(*c - '0');
+    for (const char* c = parts.fracBegin; c != parts.fracEnd; ++c)
+        m = m * 10 + static_cast<unsigned>(*c - '0');
+    unsigned __int128 v = static_cast<unsigned __int128>(m) * multiplier;
+    std::int64_t scale = shift - fractionDigits; // v times 10^scale
+    for (; scale > 0; --scale)
+        v *= 10;
+    unsigned __int128 divisor = 1;
+    for (; scale < 0; ++scale)
+        divisor *= 10;
+    unsigned __int128 whole = v / divisor;
+    const unsigned __int128 remainder = v % divisor;
+    if (whole >= static_cast<unsigned __int128>(1000000000000000000u)) return false;
+    const bool up = 2 * remainder > divisor || (2 * remainder == divisor && (whole & 1) != 0);
+    // remainder and divisor < 10^18: exact in the 64-bit significand.
+    timelib::Extended r = static_cast<timelib::Extended>(static_cast<std::uint64_t>(remainder)) /
+                          static_cast<timelib::Extended>(static_cast<std::uint64_t>(divisor));
+    if (up) {
+        ++whole;
+        r = r - 1;
     }
+    const std::int64_t w = static_cast<std::int64_t>(whole);
+    out = negative ? -w : w;
+    rest = negative ? -r : r;
+    return true;
+}
+
+// Any number: its digits times the multiplier, the whole part and 19 digits of the fraction, and
+// whether any digit beyond them is not zero, rounded once, ties to even.
+bool Scan::exactAnyDigits(const DecimalParts& parts, unsigned multiplier, int shift, bool negative, std::int64_t& out,
+                          timelib::Extended& rest)
+{
     unsigned char d[kMaxSecondsLength + 8];
     std::int64_t point;
     const std::size_t n = scaledDigits(parts, multiplier, shift, d, point);
-    if (point > 18) return refuse(Fault::outOfRange, field);
+    if (point > 18) return false;
     // The digit at place i of the result, 0 the first after the point.
     const auto fractionDigit = [&](std::int64_t i) -> unsigned {
         const std::int64_t at = point + i;
@@ -323,7 +317,6 @@ bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier
     std::int64_t whole = 0;
     for (std::int64_t i = 0; i < point; ++i)
         whole = whole * 10 + (i < static_cast<std::int64_t>(n) ? d[i] : 0);
-    // The fraction to 19 digits, and whether any digit beyond them is not zero.
     std::uint64_t fraction = 0;
     for (std::int64_t i = 0; i < 19; ++i)
         fraction = fraction * 10 + fractionDigit(i);
@@ -339,7 +332,20 @@ bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier
     }
     out = negative ? -whole : whole;
     rest = negative ? -r : r;
-    p = q;
+    return true;
+}
+
+bool Scan::exact(std::int64_t& out, timelib::Extended& rest, unsigned multiplier, int shift, const Field& field)
+{
+    if (p == end_) return refuse(Fault::missing, field);
+    const bool negative = *p == '-';
+    DecimalParts parts;
+    if (!decimalParts(parts, field)) return false;
+    if (static_cast<std::size_t>(parts.end - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
+    if (!exactFewDigits(parts, multiplier, shift, negative, out, rest) &&
+        !exactAnyDigits(parts, multiplier, shift, negative, out, rest))
+        return refuse(Fault::outOfRange, field);
+    p = parts.end;
     return true;
 }
 

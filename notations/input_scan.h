@@ -128,6 +128,13 @@ private:
     // times 10^point.
     static std::size_t scaledDigits(const DecimalParts& parts, unsigned multiplier, int shift, unsigned char* d,
                                     std::int64_t& point);
+    // The two ways of exact(): up to 18 digits and no exponent, in one integer division (false for
+    // any other number), and any number, digit by digit (false when the whole part has more than
+    // 18 digits).
+    static bool exactFewDigits(const DecimalParts& parts, unsigned multiplier, int shift, bool negative,
+                               std::int64_t& out, timelib::Extended& rest);
+    static bool exactAnyDigits(const DecimalParts& parts, unsigned multiplier, int shift, bool negative,
+                               std::int64_t& out, timelib::Extended& rest);
 
     // The seconds as a plain decimal of at most 15 digits (no exponent), read by one exact division;
     // false, consuming nothing, for any other text, which the general path then reads.
