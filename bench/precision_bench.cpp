@@ -26,16 +26,7 @@ struct Inputs {
 const Inputs& inputs()
 {
     static const Inputs all = [] {
-        int count = 0;
-        timelib::LeapOptions table;
-        table.fileCount = 0;
-        table.entries = timelib::publishedLeapEntries(count);
-        table.entryCount = count;
-        table.whenMissing = timelib::MissingTable::builtInSilently;
-        table.classicMessages = false;
-        table.reporter = nullptr;
-        timelib::setLeapOptions(table);
-        timelib::loadLeapTableNow();
+        timelib::usePublishedLeapTable();
         Inputs in{};
         for (std::size_t i = 0; i < kCount; ++i) {
             const unsigned ns = static_cast<unsigned>(i * 123456789u % 1000000000u);

@@ -49,17 +49,7 @@ inline void removeFile(const char* name) { unlink(name); }
 // The published table, from memory, for the whole process: no file is looked for.
 inline void usePublishedLeapTable()
 {
-    timelib::LeapOptions options;
-    options.files = nullptr;
-    options.fileCount = 0;
-    int count = 0;
-    options.entries = timelib::publishedLeapEntries(count);
-    options.entryCount = count;
-    options.whenMissing = timelib::MissingTable::builtInSilently;
-    options.classicMessages = false;
-    options.reporter = nullptr;
-    if (!timelib::setLeapOptions(options)) fail("the leap table was loaded before the options were set");
-    timelib::loadLeapTableNow();
+    if (!timelib::usePublishedLeapTable()) fail("the leap table was loaded before the options were set");
 }
 
 // Back to the start of a run: no table loaded, no load tried.

@@ -615,6 +615,22 @@ const LeapEntry* publishedLeapEntries(int& count)
     return kPublished;
 }
 
+bool usePublishedLeapTable()
+{
+    int count = 0;
+    LeapOptions options;
+    options.files = nullptr;
+    options.fileCount = 0;
+    options.entries = publishedLeapEntries(count);
+    options.entryCount = count;
+    options.whenMissing = MissingTable::builtInSilently;
+    options.classicMessages = false;
+    options.reporter = nullptr;
+    if (!setLeapOptions(options)) return false;
+    loadLeapTableNow();
+    return true;
+}
+
 double publishedTaiMinusUtc(double jd)
 {
     double value = 0.0;

@@ -83,6 +83,11 @@ struct LeapStatus {
 // Loads the table now unless it is loaded already, and tells how it went.
 LeapStatus loadLeapTableNow();
 
+// The published table from memory for the whole process, loaded at once: no file is looked for and
+// nothing is reported (the web page, benchmarks, fuzz targets). False when a table was already
+// loaded, which setLeapOptions then leaves as it is.
+bool usePublishedLeapTable();
+
 // The table status without loading it; meaningful once the table has been loaded.
 LeapStatus leapStatus();
 

@@ -44,17 +44,7 @@ void useBuiltInTable()
     static bool done = false;
     if (done) return;
     done = true;
-    int count = 0;
-    timelib::LeapOptions options;
-    options.files = nullptr;
-    options.fileCount = 0;
-    options.entries = timelib::publishedLeapEntries(count);
-    options.entryCount = count;
-    options.whenMissing = timelib::MissingTable::builtInSilently;
-    options.classicMessages = false;
-    options.reporter = nullptr;
-    timelib::setLeapOptions(options);
-    timelib::loadLeapTableNow();
+    timelib::usePublishedLeapTable();
 }
 
 // The --from names in their order, read from the list the command line's messages show.
