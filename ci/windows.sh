@@ -29,7 +29,10 @@ cmake --build build-win -j"$jobs"
 
 echo "== windows: the unit and arithmetic suites under wine"
 t=$SECONDS
-ctest --test-dir build-win --output-on-failure -j"$jobs"
+# A test under wine is run once more when it fails: now and then, on a loaded machine, a wine
+# process ends at its start with no output at all (seen in 2 of some 20 runs, each time on a
+# different test that passed on every rerun). A fault of the programs fails both runs.
+ctest --test-dir build-win --output-on-failure -j"$jobs" --repeat until-pass:2
 echo "== windows: unit and arithmetic suites in $((SECONDS - t)) s"
 
 echo "== windows: the zip"
@@ -58,5 +61,6 @@ done
 
 echo "== windows: the end-to-end suite of build/ through wine"
 t=$SECONDS
-TIMECONV_TEST_WINDOWS_PROGRAMS=$PWD/build-win/bin ctest --test-dir build -L e2e --output-on-failure -j"$jobs"
+TIMECONV_TEST_WINDOWS_PROGRAMS=$PWD/build-win/bin ctest --test-dir build -L e2e --output-on-failure -j"$jobs" \
+  --repeat until-pass:2
 echo "== windows: end-to-end suite under wine in $((SECONDS - t)) s; the whole Windows job in $((SECONDS - start)) s"
