@@ -164,7 +164,8 @@ struct Options {
 class Run {
 public:
     Run(const Notation& notation, const Options& options)
-        : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields),
+        : notation_(notation), read_(options.read), exact_(options.exact), wanted_(options.fields.groups()),
+          writer_(options.format, stdout, options.fields),
           table_(notation.program, options.read, options.fields, options.table), tables_(options.table.columnCount != 0)
     {
         writer_.setEpoch(options.epochMs);
@@ -212,6 +213,7 @@ private:
     const Notation& notation_;
     ReadOptions read_;
     bool exact_;
+    unsigned wanted_; // the groups of an instant's notations that the fields written read
     ResultWriter writer_;
     TableRun table_;
     bool tables_; // --column: each source is a table
@@ -272,6 +274,7 @@ void Run::convert(const char* begin, const char* end, const char* where, long li
         return;
     }
     timelib::Notations n;
+    n.wanted = wanted_;
     if (input == "now") {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);

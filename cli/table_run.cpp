@@ -110,7 +110,7 @@ struct TableRun::Cells {
 };
 
 TableRun::TableRun(const char* program, const ReadOptions& read, const FieldList& fields, const TableOptions& options)
-    : program_(program), read_(read), fields_(fields), options_(options), out_(gOut)
+    : program_(program), read_(read), fields_(fields), wanted_(fields.groups()), options_(options), out_(gOut)
 {
 }
 
@@ -257,6 +257,7 @@ TableRun::RowRead TableRun::readRow(const char* begin, const char* textEnd, Cell
         at += length;
     }
     cells.length = at;
+    cells.n.wanted = wanted_;
     return readInput(read_, cells.value, cells.value + at, cells.n, cells.why) ? RowRead::converted
                                                                                : RowRead::refused;
 }

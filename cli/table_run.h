@@ -107,6 +107,7 @@ private:
     const char* program_;
     notations::ReadOptions read_;
     notations::FieldList fields_;
+    unsigned wanted_; // the groups of the instant's notations that fields_ read
     TableOptions options_;
     notations::FieldFormatter formatter_;
     TableDialect dialect_;

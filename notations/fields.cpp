@@ -78,6 +78,49 @@ bool FieldList::has(FieldId id) const
     return false;
 }
 
+unsigned notationGroups(FieldId id)
+{
+    switch (id) {
+    case FieldId::input:
+    case FieldId::gpsWeek:
+    case FieldId::gpsSeconds:
+    case FieldId::unix:
+    case FieldId::gpsTime:
+    case FieldId::elapsed: // GPS time less the epoch's
+        return 0;
+    case FieldId::utc:
+    case FieldId::gmt:
+    case FieldId::shuttleYear:
+    case FieldId::shuttleSeconds:
+        return timelib::kUtcGroup;
+    case FieldId::jd:
+    case FieldId::mjd:
+        return timelib::kJulianGroup;
+    case FieldId::tai: return timelib::kTaiGroup;
+    case FieldId::gpsMinusUtc: return timelib::kOffsetGroup;
+    case FieldId::dayOfWeek:
+    case FieldId::week10bit:
+    case FieldId::rollovers:
+    case FieldId::galWeek:
+    case FieldId::galSeconds:
+    case FieldId::bdsWeek:
+    case FieldId::bdsSeconds:
+        return timelib::kWeeksGroup;
+    case FieldId::tt:
+    case FieldId::ttJd:
+        return timelib::kTtGroup;
+    }
+    return timelib::kEveryGroup;
+}
+
+unsigned FieldList::groups() const
+{
+    unsigned groups = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        groups |= notationGroups(ids[i]);
+    return groups;
+}
+
 FieldListFault parseFieldList(std::string_view text, FieldList& out, std::string_view& bad)
 {
     if (text == "all") {

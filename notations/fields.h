@@ -85,7 +85,13 @@ struct FieldList {
     static FieldList all();   // the fields written by default, in order
     static FieldList every(); // every field, in order (--fields all)
     bool has(FieldId id) const;
+    // The groups of timelib::Notations the fields read (for Notations::wanted).
+    unsigned groups() const;
 };
+
+// The groups of timelib::Notations (timelib::NotationGroup) that the text and the number of field
+// id are made from: a conversion that works out only those gives the field the same text.
+unsigned notationGroups(FieldId id);
 
 // Reads a comma-separated list of field names ("utc,gps_week"), each name at most once, at least
 // one, or "all", every field. On a fault gives false and the offending name in bad (empty for an

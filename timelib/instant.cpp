@@ -84,13 +84,12 @@ int64_t divRound(int64_t n, int64_t d)
 
 Extended msOf(double seconds) { return static_cast<Extended>(seconds) * 1000; } // exact
 
-// Whether an offset in seconds is a whole number of milliseconds, exactly; ms is that number.
 bool wholeMs(double seconds, int64_t& ms)
 {
-    const double approx = seconds * 1000;
-    if (!(approx > -1e15 && approx < 1e15)) return false;
-    ms = static_cast<int64_t>(approx);
-    return static_cast<Extended>(ms) == msOf(seconds);
+    long long whole = 0;
+    const bool is = wholeMilliseconds(seconds, whole);
+    ms = whole;
+    return is;
 }
 
 // base + sign * offset, the offset in seconds, rounded once with the remainder rest of the unrounded
@@ -136,8 +135,15 @@ double labelJd(int64_t day, Extended msOfDay)
     return jd < next ? jd : towardZero(next);
 }
 
+// TAI-UTC in seconds, and whether it is a whole number of milliseconds (wholeMs), ms that number.
+struct Offset {
+    double seconds;
+    bool whole;
+    int64_t ms;
+};
+
 // TAI-UTC in force at a UTC label count (not in an inserted second).
-double offsetAt(int64_t count)
+Offset offsetAt(int64_t count)
 {
     const int64_t day = floorDiv(count, kMsPerDay);
     // A loaded table whose entries all start at 0h gives the same entry for every Julian date of the
@@ -145,9 +151,12 @@ double offsetAt(int64_t count)
     LeapTable& table = leapTable();
     if (table.loadTried != 0) {
         const int entry = lastEntryOfDay(table, day);
-        if (entry >= 0) return table.taiMinusUtc[entry];
+        if (entry >= 0) return {table.taiMinusUtc[entry], table.entryWholeMs[entry] != 0, table.entryMs[entry]};
     }
-    return taiMinusUtc(labelJd(day, static_cast<Extended>(count - day * kMsPerDay)));
+    Offset o;
+    o.seconds = taiMinusUtc(labelJd(day, static_cast<Extended>(count - day * kMsPerDay)));
+    o.whole = wholeMs(o.seconds, o.ms);
+    return o;
 }
 double offsetAt(Extended count)
 {
@@ -235,41 +244,53 @@ CalendarMs calendarOf(const Civil& c, int64_t msOfDay)
     return t;
 }
 
-// Fills every field from the UTC label (day number, milliseconds into the day), the TAI count and
-// the TAI-UTC applied between them.
+// Fills the fields out.wanted names from the UTC label (day number, milliseconds into the day), the
+// TAI count and the TAI-UTC applied between them.
 void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Notations& out)
 {
+    const unsigned wanted = out.wanted;
     const int64_t gps = taiMs + kGpsMinusTaiMs - kGpsEpochMs;
     out.gpsWeek = floorDiv(gps, kMsPerWeek);
     out.gpsMs = gps - out.gpsWeek * kMsPerWeek;
-
-    const Civil date = civilOf(utcDay);
-    out.utc = calendarOf(date, utcMsOfDay);
-    out.dayOfYear = dayOfYearOf(date);
-    out.shuttleYear = date.year;
-    out.shuttleMs = out.dayOfYear * kMsPerDay + utcMsOfDay;
-
     const int64_t posix = utcDay * kMsPerDay + utcMsOfDay; // an inserted second reads as the next day's first
     out.unixMs = posix - kUnixEpochMs;
-    out.jdE8 = divRound((posix - kMsPerDay / 2) * 125, 108);
+    if ((wanted & kJulianGroup) != 0) out.jdE8 = divRound((posix - kMsPerDay / 2) * 125, 108);
+    if ((wanted & kOffsetGroup) != 0) out.gpsMinusUtc = toDouble(static_cast<Extended>(offset) - 19);
+    if ((wanted & kWeeksGroup) != 0) {
+        out.dayOfWeek = static_cast<int>(out.gpsMs / kMsPerDay);
+        out.rollovers = floorDiv(out.gpsWeek, 1024);
+        out.week10bit = out.gpsWeek - out.rollovers * 1024;
+        out.galWeek = out.gpsWeek - kGalileoWeekShift;
+        out.galMs = out.gpsMs;
+        const int64_t bds = gps + kBdsMinusGpsMs - (kBdsEpochGpsMs + kBdsMinusGpsMs);
+        out.bdsWeek = floorDiv(bds, kMsPerWeek);
+        out.bdsMs = bds - out.bdsWeek * kMsPerWeek;
+    }
+    if ((wanted & (kUtcGroup | kTaiGroup | kTtGroup)) == 0) return;
 
+    const bool utc = (wanted & kUtcGroup) != 0;
+    Civil date{};
+    if (utc) {
+        date = civilOf(utcDay);
+        out.utc = calendarOf(date, utcMsOfDay);
+        out.dayOfYear = dayOfYearOf(date);
+        out.shuttleYear = date.year;
+        out.shuttleMs = out.dayOfYear * kMsPerDay + utcMsOfDay;
+    }
+    if ((wanted & (kTaiGroup | kTtGroup)) == 0) return;
+
+    // The TAI date from the UTC date where that is worked out and near: the same date civilOf gives.
     const int64_t taiDay = floorDiv(taiMs, kMsPerDay);
-    const Civil taiDate = taiDay == utcDay ? date : taiDay == utcDay + 1 ? nextDay(date) : civilOf(taiDay);
-    out.tai = calendarOf(taiDate, taiMs - taiDay * kMsPerDay);
-    const int64_t tt = taiMs + kTtMinusTaiMs;
-    const int64_t ttDay = floorDiv(tt, kMsPerDay);
-    out.tt = calendarOf(ttDay == taiDay ? taiDate : nextDay(taiDate), tt - ttDay * kMsPerDay);
-    out.ttJdE8 = divRound((tt - kMsPerDay / 2) * 125, 108);
-    out.gpsMinusUtc = toDouble(static_cast<Extended>(offset) - 19);
-
-    out.dayOfWeek = static_cast<int>(out.gpsMs / kMsPerDay);
-    out.rollovers = floorDiv(out.gpsWeek, 1024);
-    out.week10bit = out.gpsWeek - out.rollovers * 1024;
-    out.galWeek = out.gpsWeek - kGalileoWeekShift;
-    out.galMs = out.gpsMs;
-    const int64_t bds = gps + kBdsMinusGpsMs - (kBdsEpochGpsMs + kBdsMinusGpsMs);
-    out.bdsWeek = floorDiv(bds, kMsPerWeek);
-    out.bdsMs = bds - out.bdsWeek * kMsPerWeek;
+    const Civil taiDate = utc && taiDay == utcDay       ? date
+                          : utc && taiDay == utcDay + 1 ? nextDay(date)
+                                                        : civilOf(taiDay);
+    if ((wanted & kTaiGroup) != 0) out.tai = calendarOf(taiDate, taiMs - taiDay * kMsPerDay);
+    if ((wanted & kTtGroup) != 0) {
+        const int64_t tt = taiMs + kTtMinusTaiMs;
+        const int64_t ttDay = floorDiv(tt, kMsPerDay);
+        out.tt = calendarOf(ttDay == taiDay ? taiDate : nextDay(taiDate), tt - ttDay * kMsPerDay);
+        out.ttJdE8 = divRound((tt - kMsPerDay / 2) * 125, 108);
+    }
 }
 
 void fillLabel(int64_t label, int64_t tai, double offset, Notations& out)
@@ -285,22 +306,26 @@ void fillLabel(int64_t label, int64_t tai, double offset, Notations& out)
 // 1972; the third estimate is then good to far below a microsecond) or steps between the estimates;
 // a midnight where TAI-UTC steps up, between them or where the label rounds up to it, holds an
 // inserted second.
-void fromTai(int64_t tai, Extended rest, Notations& out)
+//
+// restOf() gives the rest, worked out only where an offset is not a whole number of milliseconds.
+template <class RestOf>
+void fromTai(int64_t tai, const RestOf& restOf, Notations& out)
 {
     // Whole-millisecond offsets (every one from 1972 on): integers throughout.
-    const double o1 = offsetAt(tai);
-    int64_t ms;
-    if (wholeMs(o1, ms)) {
-        const int64_t u1 = tai - ms;
-        const double o2 = offsetAt(u1);
-        if (o2 == o1) return fillLabel(u1, tai, o1, out);
-        if (wholeMs(o2, ms)) {
-            const int64_t u2 = tai - ms;
-            const double o3 = offsetAt(u2);
-            if (o3 == o2) return fillLabel(u2, tai, o2, out);
+    const Offset first = offsetAt(tai);
+    const double o1 = first.seconds;
+    if (first.whole) {
+        const int64_t u1 = tai - first.ms;
+        const Offset second = offsetAt(u1);
+        if (second.seconds == o1) return fillLabel(u1, tai, o1, out);
+        if (second.whole) {
+            const int64_t u2 = tai - second.ms;
+            const double o3 = offsetAt(u2).seconds;
+            if (o3 == second.seconds) return fillLabel(u2, tai, second.seconds, out);
         }
     }
 
+    const Extended rest = restOf();
     const Extended t = static_cast<Extended>(tai);
     const Extended u1 = t - msOf(o1);
     const double o2 = offsetAt(u1);
@@ -327,8 +352,10 @@ void fromTai(int64_t tai, Extended rest, Notations& out)
 }
 
 // From a UTC label: day number, minutes from its 0h (hour * 60 + minute, any value) and the second
-// in milliseconds as rounded, rest being the unrounded second's remainder in milliseconds.
-void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, Notations& out)
+// in milliseconds as rounded, restOf() giving the unrounded second's remainder in milliseconds (worked
+// out only where an offset is not a whole number of milliseconds).
+template <class RestOf>
+void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const RestOf& restOf, Notations& out)
 {
     const int64_t carry = floorDiv(minutes, 1440);
     day += carry;
@@ -340,14 +367,17 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, Extended rest, No
         if (m.inserts()) {
             const int64_t msOfDay = kInsertedStartMs + secondMs;
             Extended taiRest;
-            const int64_t tai = shift(day * kMsPerDay + msOfDay, 1, m.before, rest, taiRest);
+            const int64_t tai = shift(day * kMsPerDay + msOfDay, 1, m.before, restOf(), taiRest);
             if (static_cast<Extended>(secondMs - 60000) < m.stepMs()) return fill(day, msOfDay, tai, m.before, out);
-            return fromTai(tai, taiRest, out); // past the inserted second (23:59:60.9996 rounded): the next day
+            // Past the inserted second (23:59:60.9996 rounded): the next day.
+            return fromTai(tai, [taiRest] { return taiRest; }, out);
         }
     }
     const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
-    const double offset = offsetAt(label);
-    fillLabel(label, shift(label, 1, offset, rest), offset, out);
+    const Offset offset = offsetAt(label);
+    // A whole-millisecond offset moves the label exactly, as shift does it.
+    if (offset.whole) return fillLabel(label, label + offset.ms, offset.seconds, out);
+    fillLabel(label, shift(label, 1, offset.seconds, restOf()), offset.seconds, out);
 }
 
 // Whether a count of milliseconds from 0h of day number 0 lies within the supported range, Julian
@@ -367,13 +397,43 @@ bool instantSupported(const Notations& out) { return countSupported(kUnixEpochMs
 constexpr int64_t kFar = INT64_C(1) << 60;
 bool plausible(int64_t ms) { return ms > -kFar && ms < kFar; }
 
-// The second in milliseconds, rounded once, and the unrounded remainder.
-int64_t roundSecond(double second, Extended& rest)
+// second * 1000 rounded to the nearest integer, ties to even, for |second| below kFarSeconds:
+// nearestOf(msOf(second)), the product being exact, worked out in integers from the double's
+// significand and exponent.
+int64_t nearestMs(double second)
 {
-    const Extended x = msOf(second);
-    const int64_t r = nearestOf(x);
-    rest = x - static_cast<Extended>(r);
-    return r;
+    std::uint64_t bits;
+    std::memcpy(&bits, &second, sizeof bits);
+    const int exponent = static_cast<int>(bits >> 52 & 0x7FF);
+    std::uint64_t significand = bits & ((UINT64_C(1) << 52) - 1);
+    if (exponent != 0) significand |= UINT64_C(1) << 52;
+    // |second| * 1000 = product * 2^-shift, the product below 2^63.
+    const std::uint64_t product = significand * 1000;
+    const int shift = 1075 - (exponent != 0 ? exponent : 1);
+    std::uint64_t q;
+    if (shift <= 0) {
+        q = product << -shift; // below 2^61: |second| < kFarSeconds
+    } else if (shift >= 64) {
+        q = 0; // below one half
+    } else {
+        q = product >> shift;
+        const std::uint64_t r = product & ((UINT64_C(1) << shift) - 1), half = UINT64_C(1) << (shift - 1);
+        q += r > half || (r == half && (q & 1) != 0);
+    }
+    const int64_t magnitude = static_cast<int64_t>(q);
+    return bits >> 63 != 0 ? -magnitude : magnitude;
+}
+
+// How far second * 1000 lies beyond ms, its nearest integer, in milliseconds: exact.
+Extended restOfSecond(double second, int64_t ms) { return msOf(second) - static_cast<Extended>(ms); }
+
+// Continuous GPS milliseconds, within the supported range, read; restOf() gives the rest.
+template <class RestOf>
+bool fromGpsInRange(int64_t gpsMs, const RestOf& restOf, Notations& out)
+{
+    if (!plausible(gpsMs) || !nearSupported(kGpsEpochMs + gpsMs)) return false;
+    fromTai(kGpsEpochMs + gpsMs - kGpsMinusTaiMs, restOf, out);
+    return instantSupported(out);
 }
 
 } // namespace
@@ -382,9 +442,9 @@ bool notationsFromGps(int week, double seconds, Notations& out)
 {
     // The range is that of the count, as for GPS seconds: the same instant at the same end.
     if (!(seconds > -kFarSeconds && seconds < kFarSeconds)) return false;
-    Extended rest;
-    const int64_t gps = static_cast<int64_t>(week) * kMsPerWeek + roundSecond(seconds, rest);
-    return notationsFromGpsMs(gps, rest, out);
+    const int64_t ms = nearestMs(seconds);
+    const int64_t gps = static_cast<int64_t>(week) * kMsPerWeek + ms;
+    return fromGpsInRange(gps, [seconds, ms] { return restOfSecond(seconds, ms); }, out);
 }
 
 namespace {
@@ -394,10 +454,9 @@ namespace {
 bool fromLabelInRange(int64_t day, int64_t minutes, double second, Notations& out)
 {
     if (!(second > -kFarSeconds && second < kFarSeconds)) return false;
-    Extended rest;
-    const int64_t secondMs = roundSecond(second, rest);
+    const int64_t secondMs = nearestMs(second);
     if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
-    fromLabel(day, minutes, secondMs, rest, out);
+    fromLabel(day, minutes, secondMs, [second, secondMs] { return restOfSecond(second, secondMs); }, out);
     return instantSupported(out);
 }
 
@@ -425,9 +484,7 @@ constexpr int64_t kGalileoEpochGpsMs = kGalileoWeekShift * kMsPerWeek;
 
 bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out)
 {
-    if (!plausible(gpsMs) || !nearSupported(kGpsEpochMs + gpsMs)) return false;
-    fromTai(kGpsEpochMs + gpsMs - kGpsMinusTaiMs, rest, out);
-    return instantSupported(out);
+    return fromGpsInRange(gpsMs, [rest] { return rest; }, out);
 }
 
 bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
@@ -436,7 +493,7 @@ bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
     const int64_t label = kUnixEpochMs + unixMs;
     if (!nearSupported(label)) return false;
     const int64_t day = floorDiv(label, kMsPerDay);
-    fromLabel(day, 0, label - day * kMsPerDay, rest, out);
+    fromLabel(day, 0, label - day * kMsPerDay, [rest] { return rest; }, out);
     return instantSupported(out);
 }
 
@@ -448,7 +505,7 @@ bool notationsFromTai(int year, int month, int day, int hour, int minute, std::i
     const int64_t tai = n * kMsPerDay +
                         (static_cast<int64_t>(hour) * 60 + minute) * 60000 + secondMs;
     if (!nearSupported(tai)) return false;
-    fromTai(tai, rest, out);
+    fromTai(tai, [rest] { return rest; }, out);
     return instantSupported(out);
 }
 
@@ -511,7 +568,7 @@ bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out)
     const int64_t label = (seconds + carry) * 1000 + ms + kUnixEpochMs;
     if (label > (kMaxSeconds + kUnixEpochDay * 86400) * 1000) return false; // rounded up past the end
     const int64_t day = floorDiv(label, kMsPerDay);
-    fromLabel(day, 0, label - day * kMsPerDay, rest, out);
+    fromLabel(day, 0, label - day * kMsPerDay, [rest] { return rest; }, out);
     return instantSupported(out);
 }
 

@@ -49,6 +49,20 @@ struct CalendarMs {
     int secondMs;
 };
 
+// The groups of Notations members that a conversion works out when a caller reads only some:
+// Notations::wanted, set before the call, names them, and the members of every other group are left
+// unspecified. gpsWeek, gpsMs and unixMs are always worked out. Every member a group holds has the
+// same value as when every group is asked for.
+enum NotationGroup : unsigned {
+    kUtcGroup = 1u << 0,     // utc, dayOfYear, shuttleYear, shuttleMs
+    kJulianGroup = 1u << 1,  // jdE8
+    kTaiGroup = 1u << 2,     // tai
+    kTtGroup = 1u << 3,      // tt, ttJdE8
+    kWeeksGroup = 1u << 4,   // dayOfWeek, week10bit, rollovers, galWeek, galMs, bdsWeek, bdsMs
+    kOffsetGroup = 1u << 5,  // gpsMinusUtc
+    kEveryGroup = (1u << 6) - 1,
+};
+
 struct Notations {
     // GPS week and milliseconds of week in [0, 604800000), the week carried (weeks before the GPS
     // epoch are negative, with the milliseconds of week still in range).
@@ -83,6 +97,9 @@ struct Notations {
     // its Julian date in units of 1e-8 day, rounded to nearest (ties to even).
     CalendarMs tt;
     std::int64_t ttJdE8;
+    // Which groups of the members above a conversion into this record works out (NotationGroup);
+    // read, never changed, by the conversions.
+    unsigned wanted = kEveryGroup;
 };
 
 // Each gives false, and leaves out unspecified, when the instant lies outside the supported range

@@ -34,14 +34,44 @@ inline Extended gpsMinusUtcDays(double taiMinusUtc)
     return (static_cast<Extended>(ttMinusUtcFor(taiMinusUtc)) - kTtMinusGps) * kPerSecond;
 }
 
+// Whether TAI-UTC in seconds is a whole number of milliseconds, exactly; ms is that number.
+inline bool wholeMilliseconds(double seconds, long long& ms)
+{
+    const double approx = seconds * 1000;
+    if (!(approx > -1e15 && approx < 1e15)) return false;
+    ms = static_cast<long long>(approx);
+    return static_cast<Extended>(ms) == static_cast<Extended>(seconds) * 1000; // the product exact
+}
+
+// For a table in date order whose entries all start at 0h: bucketEntry over the days from the first
+// entry's to the last one's, in spans of 2^bucketShift days, as few as make them fit the index.
+inline void indexBuckets(LeapTable& table)
+{
+    const long long first = table.entryDay[0], span = table.entryDay[table.entryCount - 1] - first + 1;
+    int shift = 0;
+    while (shift < 62 && (span >> shift) >= kLeapDayBuckets)
+        ++shift;
+    table.bucketShift = shift;
+    table.bucketCount = static_cast<int>(((span - 1) >> shift) + 1);
+    int entry = 0;
+    for (int b = 0; b < table.bucketCount; ++b) {
+        const long long day = first + (static_cast<long long>(b) << shift);
+        while (entry + 1 < table.entryCount && table.entryDay[entry + 1] <= day)
+            ++entry;
+        table.bucketEntry[b] = static_cast<unsigned char>(entry);
+    }
+}
+
 // Works out table.dayIndex, and what the conversions keep of each entry, once for the entries the
 // table holds.
 inline void indexDays(LeapTable& table)
 {
     if (table.dayIndex != 0 && table.dayIndexCount == table.entryCount) return;
     table.dayIndexCount = table.entryCount;
-    for (int i = 0; i < table.entryCount; ++i)
+    for (int i = 0; i < table.entryCount; ++i) {
         table.gpsMinusUtcDays[i] = gpsMinusUtcDays(table.taiMinusUtc[i]);
+        table.entryWholeMs[i] = wholeMilliseconds(table.taiMinusUtc[i], table.entryMs[i]) ? 1 : 0;
+    }
     bool atMidnight = true;
     for (int i = 0; i < table.entryCount; ++i) {
         if (i > 0 && !(table.entryJd[i - 1] <= table.entryJd[i])) {
@@ -53,6 +83,7 @@ inline void indexDays(LeapTable& table)
         atMidnight = atMidnight && noon > -1e15 && noon < 1e15 && noon == static_cast<double>(static_cast<long long>(noon));
         if (atMidnight) table.entryDay[i] = static_cast<long long>(noon);
     }
+    if (atMidnight && table.entryCount >= 1) indexBuckets(table);
     table.dayIndex = atMidnight ? 1 : 2;
 }
 
@@ -98,42 +129,22 @@ inline int lastEntryAt(LeapTable& table, double jd)
     return countNotAfter(table.entryJd, table.entryCount, jd) - 1;
 }
 
-// Where lastEntryOfDay's next search starts. A build for conversions in several threads at once
-// (TIMELIB_HINT_PER_THREAD: the Python module's) keeps it per thread, so that the threads do not
-// take its cache line from each other at every look-up; the programs keep it in the table, as a
-// thread-local variable would cost each run the start-up of thread-local storage.
-#if defined(TIMELIB_HINT_PER_THREAD)
-inline int& lastFoundOf(LeapTable&)
-{
-    static thread_local int hint = 0;
-    return hint;
-}
-#else
-inline int& lastFoundOf(LeapTable& table) { return table.lastFound; }
-#endif
-
 // For a table in date order whose entries all start at 0h: the last entry whose day number is not
 // after day, which is the entry lastEntryNotAfter finds for any Julian date within that day (from its
 // 0h to just before the next); -1 when the table is not such a table or no entry is that early.
+// The span of days holding day gives the entry in force at its start, and the few entries within
+// the span follow it: no search, and nothing written, so that conversions in several threads at once
+// only read the table.
 inline int lastEntryOfDay(LeapTable& table, long long day)
 {
     indexDays(table);
     if (table.dayIndex != 1 || table.entryCount < 2) return -1;
-    // lastFound is only a hint, which conversions in several threads may read and set at once:
-    // relaxed atomic accesses, plain loads and stores on x86-64.
-    const int h = __atomic_load_n(&lastFoundOf(table), __ATOMIC_RELAXED);
-    if (h >= 0 && h < table.entryCount && table.entryDay[h] <= day &&
-        (h + 1 == table.entryCount || day < table.entryDay[h + 1]))
-        return h;
-    const long long* const first = table.entryDay;
-    const long long* base = first;
-    for (int count = table.entryCount; count > 1;) {
-        const int half = count / 2;
-        base = base[half] <= day ? base + half : base;
-        count -= half;
-    }
-    const int entry = static_cast<int>(base - first) + (*base <= day ? 0 : -1);
-    if (entry >= 0) __atomic_store_n(&lastFoundOf(table), entry, __ATOMIC_RELAXED);
+    const long long from = day - table.entryDay[0];
+    if (from < 0) return -1;
+    const long long bucket = from >> table.bucketShift;
+    int entry = bucket < table.bucketCount ? table.bucketEntry[bucket] : table.entryCount - 1;
+    while (entry + 1 < table.entryCount && table.entryDay[entry + 1] <= day)
+        ++entry;
     return entry;
 }
 

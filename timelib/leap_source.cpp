@@ -603,7 +603,6 @@ void unloadLeapTable()
     table.loadTried = 0;
     table.dayIndex = 0;
     table.dayIndexCount = 0;
-    table.lastFound = 0;
     gStatus = LeapStatus{};
 }
 

@@ -6,6 +6,8 @@
 namespace timelib {
 
 inline constexpr int kLeapTableCapacity = 100;
+// How many spans of days the index of a table's days has (LeapTable::bucketEntry).
+inline constexpr int kLeapDayBuckets = 8192;
 
 // Largest |TAI-UTC| a table entry may give, in seconds. Larger values are refused as malformed, so
 // that no table can push an instant outside the range where the arithmetic is defined.
@@ -27,7 +29,15 @@ struct LeapTable {
     // GPS time less UTC in days under entry i, as gpsToUtc takes it off a GPS-scale Julian date;
     // worked out with dayIndex for every entry.
     Extended gpsMinusUtcDays[kLeapTableCapacity];
-    int lastFound; // entry that lastEntryOfDay found last, where its next search starts
+    // TAI-UTC of entry i in milliseconds, where it is a whole number of them (entryWholeMs[i] 1);
+    // worked out with dayIndex for every entry.
+    long long entryMs[kLeapTableCapacity];
+    unsigned char entryWholeMs[kLeapTableCapacity];
+    // With dayIndex 1, where lastEntryOfDay starts: bucketEntry[b] is the last entry in force on day
+    // entryDay[0] + (b << bucketShift), for b below bucketCount (the days up to the last entry's).
+    unsigned char bucketEntry[kLeapDayBuckets];
+    int bucketShift;
+    int bucketCount;
 };
 
 // The one table of the run, all zero at start.

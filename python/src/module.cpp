@@ -443,6 +443,7 @@ struct Job {
     bool coerce = false;
     bool nanoseconds = false;        // a field of kGpsTimeNs, kUnixNs or kElapsedNs is asked for
     bool elapsedNanoseconds = false; // kElapsedNs is
+    unsigned wanted = 0;             // the groups of timelib::Notations that the fields read
     // The epoch= instant that elapsed counts from, as each kind of result reads it.
     timelib::Notations epochMs{};
     timelib::ExactInstant epochExact{};
@@ -665,6 +666,7 @@ void runPart(const Job& job, Part& part, Read read, std::atomic<long long>& firs
     for (std::size_t i = part.begin; i < part.end; ++i) {
         if (i % 4096 == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin)) return;
         Instant n;
+        if constexpr (std::is_same_v<Instant, timelib::Notations>) n.wanted = job.wanted;
         notations::Refusal why;
         std::string_view input;
         std::int64_t ns[3] = {};
@@ -1045,6 +1047,7 @@ Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, st
     for (const auto& [field, offset, width] : layout) {
         if (field == kDatetime64Field) {
             job.slots.push_back({FieldId::input, 0, offset, 0, FieldKind::integer, true});
+            job.wanted |= timelib::kUtcGroup; // an inserted second has none
             continue;
         }
         if (field > kElapsedNs) throw py::value_error("internal: no such field");
@@ -1053,6 +1056,7 @@ Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, st
         job.elapsedNanoseconds = job.elapsedNanoseconds || field == kElapsedNs;
         job.slots.push_back({extra ? FieldId::gpsTime : static_cast<FieldId>(field), extra ? field : 0, offset, width,
                              extra ? FieldKind::integer : notations::kFields[field].kind, false});
+        if (!extra) job.wanted |= notations::notationGroups(static_cast<FieldId>(field)); // the counts: GPS and POSIX
     }
     job.validOffset = validOffset;
     job.coerce = coerce;

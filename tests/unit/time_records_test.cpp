@@ -362,6 +362,9 @@ TEST(DayNumberFits, EdgesOfTheThirtyTwoBitSteps)
         {INT_MIN, 1, 1, false},       {2000, INT_MAX, 1, false},
         {2000, INT_MIN, 1, false},    {2000, 1, INT_MAX, false},
         {-4900, 3, 1, true},
+        // The corners of the box taken without the steps.
+        {1000000, 1000000, 100000000, true}, {1000000, -1000000, -100000000, true},
+        {0, -1000000, -100000000, true},     {0, 1000000, 100000000, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(timelib::dayNumberFits(c.year, c.month, c.day), c.fits) << c.year << "/" << c.month << "/" << c.day;
