@@ -586,6 +586,9 @@ std::vector<Table> tables()
     Entries shuffled = kPublished;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937_64(7));
     const Entries twiceDated = {{2441317.5, 10}, {2451179.5, 32}, {2441317.5, 11}, {2451179.5, 40}};
+    // Days far apart, so that the index of days takes spans of many days, some holding several entries.
+    const Entries wideSpan = {{2441317.5, 10}, {2441318.5, 11}, {2441320.5, 12}, {2441320.5, 13}, {2451179.5, 32},
+                              {5000000.5, 40}};
     return {
         {"none", {}},
         {"published", kPublished},
@@ -597,6 +600,7 @@ std::vector<Table> tables()
         {"descending", descending},
         {"shuffled", shuffled},
         {"dates given twice", twiceDated},
+        {"wide span", wideSpan},
     };
 }
 
