@@ -18,6 +18,13 @@
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
+// The steps of the most common conversions, each written where it is used.
+#if defined(__GNUC__)
+#define TIMELIB_HOT inline __attribute__((always_inline))
+#else
+#define TIMELIB_HOT inline
+#endif
+
 namespace timelib {
 
 namespace {
@@ -142,10 +149,10 @@ struct Offset {
     int64_t ms;
 };
 
-// TAI-UTC in force at a UTC label count (not in an inserted second).
-Offset offsetAt(int64_t count)
+// TAI-UTC in force at a UTC label (not in an inserted second): its day number and the milliseconds
+// into that day, 0 to 86399999.
+TIMELIB_HOT Offset offsetOfDay(int64_t day, int64_t msOfDay)
 {
-    const int64_t day = floorDiv(count, kMsPerDay);
     // A loaded table whose entries all start at 0h gives the same entry for every Julian date of the
     // label's day (labelJd keeps them within it): looked up by the day number, without the date.
     LeapTable& table = leapTable();
@@ -154,9 +161,16 @@ Offset offsetAt(int64_t count)
         if (entry >= 0) return {table.taiMinusUtc[entry], table.entryWholeMs[entry] != 0, table.entryMs[entry]};
     }
     Offset o;
-    o.seconds = taiMinusUtc(labelJd(day, static_cast<Extended>(count - day * kMsPerDay)));
+    o.seconds = taiMinusUtc(labelJd(day, static_cast<Extended>(msOfDay)));
     o.whole = wholeMs(o.seconds, o.ms);
     return o;
+}
+
+// The same at a UTC label count.
+Offset offsetAt(int64_t count)
+{
+    const int64_t day = floorDiv(count, kMsPerDay);
+    return offsetOfDay(day, count - day * kMsPerDay);
 }
 double offsetAt(Extended count)
 {
@@ -246,7 +260,7 @@ CalendarMs calendarOf(const Civil& c, int64_t msOfDay)
 
 // Fills the fields out.wanted names from the UTC label (day number, milliseconds into the day), the
 // TAI count and the TAI-UTC applied between them.
-void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Notations& out)
+TIMELIB_HOT void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Notations& out)
 {
     const unsigned wanted = out.wanted;
     const int64_t gps = taiMs + kGpsMinusTaiMs - kGpsEpochMs;
@@ -374,8 +388,15 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const RestOf& res
         }
     }
     const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
+    if (secondMs >= 0 && secondMs < 60000) {
+        // Within its day, as most labels are: the day and the milliseconds into it as they stand.
+        const int64_t msOfDay = minutes * 60000 + secondMs;
+        const Offset offset = offsetOfDay(day, msOfDay);
+        // A whole-millisecond offset moves the label exactly, as shift does it.
+        if (offset.whole) return fill(day, msOfDay, label + offset.ms, offset.seconds, out);
+        return fill(day, msOfDay, shift(label, 1, offset.seconds, restOf()), offset.seconds, out);
+    }
     const Offset offset = offsetAt(label);
-    // A whole-millisecond offset moves the label exactly, as shift does it.
     if (offset.whole) return fillLabel(label, label + offset.ms, offset.seconds, out);
     fillLabel(label, shift(label, 1, offset.seconds, restOf()), offset.seconds, out);
 }

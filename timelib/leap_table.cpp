@@ -10,13 +10,7 @@
 
 namespace timelib {
 
-namespace {
-
-LeapTable gTable; // static storage: all zero when the program starts
-
-} // namespace
-
-LeapTable& leapTable() { return gTable; }
+LeapTable gLeapTable; // static storage: all zero when the program starts
 
 double applyLeapTable(const LeapTable& table, double jd, double builtIn)
 {

@@ -40,8 +40,9 @@ struct LeapTable {
     int bucketCount;
 };
 
-// The one table of the run, all zero at start.
-LeapTable& leapTable();
+// The one table of the run, all zero at start (static storage), read by every conversion.
+extern LeapTable gLeapTable;
+inline LeapTable& leapTable() { return gLeapTable; }
 
 // TAI-UTC at jd after the table's entries are applied to the built-in value: with two or more
 // entries, the last one in file order whose date is not after jd wins.

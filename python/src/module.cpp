@@ -38,6 +38,10 @@
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace py = pybind11;
 
 namespace {
@@ -289,7 +293,23 @@ std::size_t ucs4Text(const char* p, std::size_t b, std::size_t e, char* out)
 {
     const std::size_t take = e - b < kMaxText + 1 ? e - b : kMaxText + 1;
     std::uint32_t wider = 0;
-    for (std::size_t k = 0; k < take; ++k) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Eight units at a time, narrowed by saturating packs: exact while every unit is below 0x80,
+    // which wider then tells.
+    __m128i any = _mm_setzero_si128();
+    for (; k + 8 <= take; k += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * (b + k)));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * (b + k) + 16));
+        any = _mm_or_si128(any, _mm_or_si128(low, high));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), bytes);
+    }
+    any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+    any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+    wider = static_cast<std::uint32_t>(_mm_cvtsi128_si32(any));
+#endif
+    for (; k < take; ++k) {
         std::uint32_t u;
         std::memcpy(&u, p + 4 * (b + k), 4);
         wider |= u;
