@@ -386,7 +386,15 @@ bool readPlainIso(const char* begin, const char* end, int& year, int& month, int
     std::uint64_t m = digit(17) * 10 + digit(18);
     int fraction = 0;
     if (q != end && *q == '.') {
-        for (++q; q != end && isDigit(*q) && fraction < 13; ++q, ++fraction)
+        ++q;
+        // Milliseconds, the most common fraction, at once; any other the digit at a time.
+        if (end - q >= 3 && isDigit(q[0]) && isDigit(q[1]) && isDigit(q[2]) && (end - q == 3 || !isDigit(q[3]))) {
+            m = m * 1000 + static_cast<unsigned>(q[0] - '0') * 100 + static_cast<unsigned>(q[1] - '0') * 10 +
+                static_cast<unsigned>(q[2] - '0');
+            q += 3;
+            fraction = 3;
+        }
+        for (; q != end && isDigit(*q) && fraction < 13; ++q, ++fraction)
             m = m * 10 + static_cast<unsigned>(*q - '0');
         if (fraction == 0) return false;
     }

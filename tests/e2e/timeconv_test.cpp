@@ -3,6 +3,7 @@
 // seconds as two arguments; standard input when it is not a terminal; --fields in the three
 // formats; and the help, whose every example converts. The values themselves are checked against
 // ERFA in modern_fields_test.cpp.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,46 @@ TEST(Timeconv, FieldsChooseTheColumnsInEveryFormat)
     // The same choice in the other programs, the last option given counting.
     EXPECT_EQ(run(kDoyconv, {"--fields", "jd", "--format=csv", "--fields=gmt,gps_time", "2016:366:23:59:60.5"}).out,
               "gmt,gps_time\n2016/366:23:59:60.500,1167264017.500\n");
+}
+
+// Lines of text split at the line feeds, each line at its commas (no field here holds a comma).
+std::vector<std::vector<std::string>> csvCells(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        rows.emplace_back();
+        for (std::size_t c = at, comma; c <= end; c = comma + 1) {
+            comma = std::min(text.find(',', c), end);
+            rows.back().push_back(text.substr(c, comma - c));
+        }
+    }
+    return rows;
+}
+
+// A field chosen alone is what it is among every field, for lines and for the cells of a table: a run
+// works out only what its fields read. Inputs in every notation, across an inserted second, in the
+// drift era and at the ends of the range.
+TEST(Timeconv, AFieldAloneIsWhatItIsAmongEveryField)
+{
+    const std::string inputs = "2016-12-31T23:59:60.5Z\n1930/17.5\n2017-01-01T00:00:00.000Z\n1965-09-01T00:00:00.05Z\n"
+                               "1961:212:00:00:00\n1968-01-31 23:59:59.85\ntai:2017-01-01T00:00:36.5\ngps:-315964809\n"
+                               "jd:4.5\nunix:16934223897600\nmjd:41317\nbds:0/0\ngal:0/0.25\n@0\n";
+    const RunResult every = run(kTimeconv, {"--format", "csv", "--fields", "all", "-"}, inputs);
+    ASSERT_EQ(every.exitStatus, 0) << every.err;
+    const auto rows = csvCells(every.out);
+    ASSERT_EQ(rows.size(), 15u);
+    for (std::size_t k = 1; k < rows[0].size(); ++k) {
+        const std::string& name = rows[0][k];
+        std::string column = name + "\n", cells = "time,n\n", table = "time," + name + ",n\n";
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            column += rows[r][k] + "\n";
+            cells += rows[r][0] + ",1\n";
+            table += rows[r][0] + "," + rows[r][k] + ",1\n";
+        }
+        EXPECT_EQ(run(kTimeconv, {"--format", "csv", "--fields", name, "-"}, inputs).out, column) << name;
+        EXPECT_EQ(run(kTimeconv, {"--column", "1", "--fields", name, "-"}, cells).out, table) << name;
+    }
 }
 
 // The help names every notation with an example, and each example converts.
