@@ -83,3 +83,20 @@ def test_every_byte_of_every_record_is_written():
                 units = np.ascontiguousarray(r[name]).view(np.uint32).reshape(len(r), -1)
                 after_end = np.cumsum(units == 0, axis=1) > 0
                 assert not units[after_end].any(), name
+
+
+def test_a_field_alone_is_what_it_is_among_every_field():
+    """A conversion works out only what the fields asked for read: each field alone, and GPS week
+    and seconds together, give what they give among every field, across an inserted second, in the
+    drift era and at the ends of the range."""
+    texts = np.array(["2016-12-31T23:59:60.5Z", "1930/17.5", "2017-01-01T00:00:00.000", "1965-09-01T00:00:00.05Z",
+                      "1961:212:00:00:00", "tai:2017-01-01T00:00:36.5", "gps:-315964809", "jd:4.5", "mjd:41317",
+                      "unix:16934223897600", "bds:0/0", "gal:0/0.25", "@0", "x"])
+    names = [*timeconv.FIELDS[1:], *timeconv.CHOSEN_FIELDS, "datetime64"]
+    every = timeconv.parse(texts, fields=names, errors="coerce", epoch="2016-12-31T23:59:59Z")
+    for chosen in [[name] for name in names] + [["gps_week", "gps_seconds"]]:
+        alone = timeconv.parse(texts, fields=chosen, errors="coerce", epoch="2016-12-31T23:59:59Z")
+        valid = every["valid"]  # some fields refuse more (datetime64 an inserted second)
+        assert alone["valid"][valid].all(), chosen
+        for name in chosen:
+            assert str(alone[name][valid].tolist()) == str(every[name][valid].tolist()), name
