@@ -369,8 +369,11 @@ namespace {
 // nothing, read in one pass: the fields the general scan gives such a text (the second the correctly
 // rounded double of its decimal, one exact division as Scan::shortDecimal does it). false for every
 // other text, which the general scan then reads; the checks after the scan are the same for both.
+// secondMs: the second in milliseconds where it has at most three decimals (the second rounded to the
+// millisecond, as exactly: below 100 s the quotient is far closer to it than half a millisecond),
+// else -1.
 bool readPlainIso(const char* begin, const char* end, int& year, int& month, int& day, int& hour, int& minute,
-                  double& second)
+                  double& second, std::int64_t& secondMs)
 {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
     static constexpr unsigned char kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
@@ -406,6 +409,8 @@ bool readPlainIso(const char* begin, const char* end, int& year, int& month, int
     hour = static_cast<int>(digit(11) * 10 + digit(12));
     minute = static_cast<int>(digit(14) * 10 + digit(15));
     second = static_cast<double>(m) / kPow10[fraction];
+    static constexpr std::int64_t kToMs[] = {1000, 100, 10, 1};
+    secondMs = fraction <= 3 ? static_cast<std::int64_t>(m) * kToMs[fraction] : -1;
     return true;
 }
 
@@ -416,7 +421,15 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     Scan s(begin, end, why);
     int year, month, day, hour, minute, offset = 0;
     double second = 0;
-    if (!readPlainIso(begin, end, year, month, day, hour, minute, second)) {
+    std::int64_t secondMs = -1;
+    if (readPlainIso(begin, end, year, month, day, hour, minute, second, secondMs)) {
+        // Every field in its range and the second before 59, far from any step of TAI-UTC, as most
+        // texts are: every check below passes, and the conversion takes the milliseconds as read.
+        if (secondMs >= 0 && secondMs < 59000 && month >= 1 && month <= 12 && day >= 1 &&
+            day <= daysInMonth(year, month) && hour <= 23 && minute <= 59)
+            return timelib::notationsFromUtc(year, month, day, hour, minute, second, secondMs, out) ||
+                   outOfRange(s, kSecond);
+    } else {
         bool iso, seconds;
         if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||
             (seconds && !s.seconds(second, kSecond)))

@@ -388,9 +388,9 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const RestOf& res
         }
     }
     const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
-    if (secondMs >= 0 && secondMs < 60000) {
+    const int64_t msOfDay = minutes * 60000 + secondMs;
+    if (msOfDay >= 0 && msOfDay < kMsPerDay) {
         // Within its day, as most labels are: the day and the milliseconds into it as they stand.
-        const int64_t msOfDay = minutes * 60000 + secondMs;
         const Offset offset = offsetOfDay(day, msOfDay);
         // A whole-millisecond offset moves the label exactly, as shift does it.
         if (offset.whole) return fill(day, msOfDay, label + offset.ms, offset.seconds, out);
@@ -472,13 +472,18 @@ namespace {
 
 // A UTC label of a day number: within the supported range as the count of its milliseconds (the
 // same test as for every other notation), then read.
-bool fromLabelInRange(int64_t day, int64_t minutes, double second, Notations& out)
+// secondMs: the second rounded to the millisecond, nearestMs(second).
+bool fromLabelInRange(int64_t day, int64_t minutes, double second, int64_t secondMs, Notations& out)
 {
     if (!(second > -kFarSeconds && second < kFarSeconds)) return false;
-    const int64_t secondMs = nearestMs(second);
     if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
     fromLabel(day, minutes, secondMs, [second, secondMs] { return restOfSecond(second, secondMs); }, out);
     return instantSupported(out);
+}
+
+bool fromLabelInRange(int64_t day, int64_t minutes, double second, Notations& out)
+{
+    return second > -kFarSeconds && second < kFarSeconds && fromLabelInRange(day, minutes, second, nearestMs(second), out);
 }
 
 } // namespace
@@ -487,6 +492,14 @@ bool notationsFromUtc(int year, int month, int day, int hour, int minute, double
 {
     int64_t n;
     return labelDay(year, month, day, n) && fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, second, out);
+}
+
+bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, std::int64_t secondMs,
+                      Notations& out)
+{
+    int64_t n;
+    return labelDay(year, month, day, n) &&
+           fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, second, secondMs, out);
 }
 
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out)

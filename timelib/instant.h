@@ -106,6 +106,10 @@ struct Notations {
 // (Julian dates 4 to 536800000 of UTC) or a value is not finite.
 bool notationsFromGps(int week, double seconds, Notations& out);
 bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out);
+// The same with the second also in milliseconds as notationsFromUtc rounds it (second * 1000 to the
+// nearest integer, ties to even), for a reader that has both at hand.
+bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, std::int64_t secondMs,
+                      Notations& out);
 // dayOfYear 1 is 1 January; 0 is 31 December of the year before, and days past the year's end carry over.
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out);
 // POSIX seconds and nanoseconds, as the system clock gives them (for "now"): a UTC time of its own,
