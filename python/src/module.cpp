@@ -297,17 +297,24 @@ std::size_t ucs4Text(const char* p, std::size_t b, std::size_t e, char* out)
 #if defined(__SSE2__)
     // Eight units at a time, narrowed by saturating packs: exact while every unit is below 0x80,
     // which wider then tells.
-    __m128i any = _mm_setzero_si128();
-    for (; k + 8 <= take; k += 8) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * (b + k)));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * (b + k) + 16));
-        any = _mm_or_si128(any, _mm_or_si128(low, high));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k), bytes);
+    // The last eight of at least eight units overlap those before them, written again the same.
+    if (take >= 8) {
+        __m128i any = _mm_setzero_si128();
+        const auto eight = [p, b, out, &any](std::size_t at) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * (b + at)));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * (b + at) + 16));
+            any = _mm_or_si128(any, _mm_or_si128(low, high));
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), bytes);
+        };
+        for (; k + 8 <= take; k += 8)
+            eight(k);
+        if (k != take) eight(take - 8);
+        any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+        any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+        wider = static_cast<std::uint32_t>(_mm_cvtsi128_si32(any));
+        k = take;
     }
-    any = _mm_or_si128(any, _mm_srli_si128(any, 8));
-    any = _mm_or_si128(any, _mm_srli_si128(any, 4));
-    wider = static_cast<std::uint32_t>(_mm_cvtsi128_si32(any));
 #endif
     for (; k < take; ++k) {
         std::uint32_t u;
