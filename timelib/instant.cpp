@@ -371,9 +371,11 @@ void fromTai(int64_t tai, const RestOf& restOf, Notations& out)
 template <class RestOf>
 void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const RestOf& restOf, Notations& out)
 {
-    const int64_t carry = floorDiv(minutes, 1440);
-    day += carry;
-    minutes -= carry * 1440;
+    if (minutes < 0 || minutes >= 1440) { // carried into the days before or after
+        const int64_t carry = floorDiv(minutes, 1440);
+        day += carry;
+        minutes -= carry * 1440;
+    }
     if (minutes == 1439 && secondMs >= 60000) {
         // 23:59:60 and on, on a day that ends with an inserted second: the last minute is longer by
         // the step, and TAI runs on with the day's offset through it.

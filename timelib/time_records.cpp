@@ -16,12 +16,8 @@ bool fits(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
 } // namespace
 
-bool dayNumberFits(int year, int month, int day)
+bool dayNumberFitsByEveryStep(int year, int month, int day)
 {
-    // The dates of every text of a date, and far beyond: in this box no step reaches 2^29.
-    if (year >= 0 && year <= 1000000 && month >= -1000000 && month <= 1000000 && day >= -100000000 &&
-        day <= 100000000)
-        return true;
     // Same steps as dayNumber, in 64 bits, checking every intermediate against the 32-bit range.
     const std::int64_t Y = year, M = month, D = day;
     const std::int64_t m9 = M + 9, a = m9 / 12, ya = Y + a, b7 = 7 * ya, b = b7 / 4;

@@ -44,6 +44,13 @@ void jdToCalendar(double jd, double fraction, int& year, int& month, int& day, i
 
 // True when the 32-bit integer steps of the day-number formula of calendarToJd stay in range for
 // this date, so that calendarToJd is defined for it.
-bool dayNumberFits(int year, int month, int day);
+bool dayNumberFitsByEveryStep(int year, int month, int day);
+inline bool dayNumberFits(int year, int month, int day)
+{
+    // The dates of every text of a date, and far beyond: in this box no step reaches 2^29.
+    return (year >= 0 && year <= 1000000 && month >= -1000000 && month <= 1000000 && day >= -100000000 &&
+            day <= 100000000) ||
+           dayNumberFitsByEveryStep(year, month, day);
+}
 
 } // namespace timelib

@@ -362,12 +362,16 @@ TEST(DayNumberFits, EdgesOfTheThirtyTwoBitSteps)
         {INT_MIN, 1, 1, false},       {2000, INT_MAX, 1, false},
         {2000, INT_MIN, 1, false},    {2000, 1, INT_MAX, false},
         {-4900, 3, 1, true},
-        // The corners of the box taken without the steps.
-        {1000000, 1000000, 100000000, true}, {1000000, -1000000, -100000000, true},
-        {0, -1000000, -100000000, true},     {0, 1000000, 100000000, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(timelib::dayNumberFits(c.year, c.month, c.day), c.fits) << c.year << "/" << c.month << "/" << c.day;
+    // The box of dates taken without the steps lies where every step fits: its corners do.
+    for (const int year : {0, 1000000}) {
+        for (const int month : {-1000000, 1000000}) {
+            for (const int day : {-100000000, 100000000})
+                EXPECT_TRUE(timelib::dayNumberFitsByEveryStep(year, month, day)) << year << "/" << month << "/" << day;
+        }
+    }
 }
 
 // Where dayNumberFits holds, the day number is the one of the (truncating) formula: the top of the
