@@ -18,8 +18,9 @@
 #include "timelib/supported_range.h"
 #include "timelib/time_converter.h"
 
-// The steps of the most common conversions, each written where it is used.
-#if defined(__GNUC__)
+// The steps of the most common conversions, each written where it is used (unless the build is
+// for size, as the web page's is).
+#if defined(__GNUC__) && !defined(__OPTIMIZE_SIZE__)
 #define TIMELIB_HOT inline __attribute__((always_inline))
 #else
 #define TIMELIB_HOT inline
