@@ -74,44 +74,8 @@ std::string text(const long long (&c)[6])
     return buf;
 }
 
-// Loads the run's table from entries in memory, no file, and puts the table back afterwards.
-class EntriesInMemory : public unit::LeapStateTest {
-protected:
-    void load(const timelib::LeapEntry* entries, int count)
-    {
-        timelib::LeapTable& table = timelib::leapTable();
-        table.entryCount = 0;
-        table.loadTried = 0;
-        timelib::LeapOptions options;
-        options.files = nullptr;
-        options.fileCount = 0;
-        options.entries = entries;
-        options.entryCount = count;
-        options.whenMissing = timelib::MissingTable::builtInSilently;
-        options.classicMessages = false;
-        options.reporter = nullptr;
-        ASSERT_TRUE(timelib::setLeapOptions(options));
-        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, count);
-    }
-    void TearDown() override
-    {
-        timelib::leapTable().loadTried = 0;
-        timelib::setLeapOptions(timelib::LeapOptions{});
-        unit::LeapStateTest::TearDown();
-    }
-};
-
-// The run's table is the complete published one, as the programs' own fallback.
-class PublishedTable : public EntriesInMemory {
-protected:
-    void SetUp() override
-    {
-        EntriesInMemory::SetUp();
-        int count = 0;
-        const timelib::LeapEntry* entries = timelib::publishedLeapEntries(count);
-        load(entries, count);
-    }
-};
+using unit::EntriesInMemory;
+using unit::PublishedTable;
 
 TEST_F(PublishedTable, EveryFieldAgreesWithErfa)
 {

@@ -86,30 +86,13 @@ Notations otherInstant(int which, unsigned wanted)
 
 using Conversion = std::function<bool(Notations&)>;
 
-class Groups : public unit::LeapStateTest {
+class Groups : public unit::EntriesInMemory {
 protected:
     void usePublished()
     {
-        timelib::LeapTable& table = timelib::leapTable();
-        table.entryCount = 0;
-        table.loadTried = 0;
-        timelib::LeapOptions options;
         int count = 0;
-        options.files = nullptr;
-        options.fileCount = 0;
-        options.entries = timelib::publishedLeapEntries(count);
-        options.entryCount = count;
-        options.whenMissing = timelib::MissingTable::builtInSilently;
-        options.classicMessages = false;
-        options.reporter = nullptr;
-        ASSERT_TRUE(timelib::setLeapOptions(options));
-        ASSERT_EQ(timelib::loadLeapTableNow().entryCount, count);
-    }
-    void TearDown() override
-    {
-        timelib::leapTable().loadTried = 0;
-        timelib::setLeapOptions(timelib::LeapOptions{});
-        unit::LeapStateTest::TearDown();
+        const timelib::LeapEntry* entries = timelib::publishedLeapEntries(count);
+        load(entries, count);
     }
 
     // Converts with every subset of the groups and with each field's own groups, against the
