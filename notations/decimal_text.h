@@ -119,7 +119,12 @@ TIMECONV_INLINE char* fixedDigits(char* p, std::uint64_t v, int n)
 {
     static constexpr std::uint32_t kScale[9] = {100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
     if (n > 8) {
-        p = eight(p, static_cast<std::uint32_t>(v / 100000000 * kScale[n - 8])) - 8 + (n - 8);
+        const std::uint64_t high = v / 100000000;
+        if (n == 9) {
+            *p++ = static_cast<char>('0' + high); // one digit before the last eight: no lanes needed
+        } else {
+            p = eight(p, static_cast<std::uint32_t>(high * kScale[n - 8])) - 8 + (n - 8);
+        }
         return eight(p, static_cast<std::uint32_t>(v % 100000000));
     }
     // The first n of the eight digits of v * 10^(8 - n).

@@ -163,6 +163,164 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
     }
 }
 
+// The text of the fields of an exact instant with `places` decimals, unit = 10^places units a
+// second: given as constants (ExactText<P>), so that each division by a power of ten is a
+// multiplication, or at run time (ExactText<-1>, the smaller code of the web page).
+template <int P>
+struct ExactText {
+    int places;
+    std::int64_t unit;
+
+    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with its places.
+    TIMECONV_INLINE char* timeOfDay(char* p, const timelib::CalendarExact& c) const
+    {
+        p = two(p, static_cast<unsigned>(c.hour));
+        *p++ = ':';
+        p = two(p, static_cast<unsigned>(c.minute));
+        *p++ = ':';
+        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / static_cast<std::uint64_t>(unit);
+        p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
+        if (places == 0) return p;
+        *p++ = '.';
+        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % static_cast<std::uint64_t>(unit), places);
+    }
+
+    // YYYY-MM-DDT
+    static char* date(char* p, const timelib::CalendarExact& c)
+    {
+        p = year(p, c.year);
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.month));
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.day));
+        *p++ = 'T';
+        return p;
+    }
+
+    // A count of units from 0 on.
+    TIMECONV_INLINE char* seconds(char* p, std::int64_t count) const
+    {
+        const std::uint64_t m = static_cast<std::uint64_t>(count), u = static_cast<std::uint64_t>(unit);
+        return fixedParts(p, static_cast<std::int64_t>(m / u), m % u, places, u);
+    }
+
+    TIMECONV_INLINE char* parts(char* p, const timelib::DecimalParts& d, int extra) const
+    {
+        const std::uint64_t one = static_cast<std::uint64_t>(unit) * (extra == 0 ? 1 : 100000);
+        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), places + extra, one);
+    }
+
+    // The text of field Id (not the input) of n at p; its end. With share, as field() above has it,
+    // the text of earlier fields of the row is noted and used again.
+    template <FieldId Id>
+    TIMECONV_INLINE char* at(char* p, const timelib::ExactNotations& n, FieldFormatter& f, Shared* share = nullptr) const
+    {
+        if constexpr (Id == FieldId::gpsWeek) {
+            return integer(p, n.gpsWeek);
+        } else if constexpr (Id == FieldId::gpsSeconds) {
+            char* const start = p;
+            p = seconds(p, n.gpsSeconds);
+            if (share != nullptr) share->gpsSeconds = start, share->gpsSecondsLength = static_cast<std::size_t>(p - start);
+            return p;
+        } else if constexpr (Id == FieldId::utc) {
+            char* const start = p;
+            char* const time = date(p, n.utc);
+            p = timeOfDay(time, n.utc);
+            if (share != nullptr) {
+                share->utc = start, share->utcDateLength = static_cast<std::size_t>(time - start);
+                share->utcTime = time, share->utcTimeLength = static_cast<std::size_t>(p - time);
+            }
+            *p++ = 'Z';
+            return p;
+        } else if constexpr (Id == FieldId::jd) {
+            return parts(p, n.jd, 5);
+        } else if constexpr (Id == FieldId::mjd) {
+            return parts(p, n.mjd, 5);
+        } else if constexpr (Id == FieldId::gmt) {
+            // The year is the date's text before "-MM-DDT".
+            p = share != nullptr && share->utc != nullptr ? copy(p, share->utc, share->utcDateLength - 7)
+                                                          : year(p, n.utc.year);
+            *p++ = '/';
+            p = three(p, static_cast<unsigned>(n.dayOfYear));
+            *p++ = ':';
+            return share != nullptr && share->utcTime != nullptr ? copy(p, share->utcTime, share->utcTimeLength)
+                                                                 : timeOfDay(p, n.utc);
+        } else if constexpr (Id == FieldId::shuttleYear) {
+            return integer(p, n.shuttleYear);
+        } else if constexpr (Id == FieldId::shuttleSeconds) {
+            return seconds(p, n.shuttleSeconds);
+        } else if constexpr (Id == FieldId::unix) {
+            return parts(p, n.unixTime, 0);
+        } else if constexpr (Id == FieldId::tai) {
+            if (share != nullptr && share->utc != nullptr && n.tai.year == n.utc.year && n.tai.month == n.utc.month &&
+                n.tai.day == n.utc.day)
+                return timeOfDay(copy(p, share->utc, share->utcDateLength), n.tai);
+            return timeOfDay(date(p, n.tai), n.tai);
+        } else if constexpr (Id == FieldId::gpsMinusUtc) {
+            std::size_t length;
+            const char* text = f.offsetText(n.gpsMinusUtc, length);
+            return copy(p, text, length);
+        } else if constexpr (Id == FieldId::dayOfWeek) {
+            return integer(p, n.dayOfWeek);
+        } else if constexpr (Id == FieldId::week10bit) {
+            return integer(p, n.week10bit);
+        } else if constexpr (Id == FieldId::rollovers) {
+            return integer(p, n.rollovers);
+        } else if constexpr (Id == FieldId::galWeek) {
+            return integer(p, n.galWeek);
+        } else if constexpr (Id == FieldId::galSeconds) {
+            // The Galileo seconds of week are the GPS ones.
+            if (share != nullptr && share->gpsSeconds != nullptr && n.galSeconds == n.gpsSeconds)
+                return copy(p, share->gpsSeconds, share->gpsSecondsLength);
+            return seconds(p, n.galSeconds);
+        } else if constexpr (Id == FieldId::bdsWeek) {
+            return integer(p, n.bdsWeek);
+        } else if constexpr (Id == FieldId::bdsSeconds) {
+            return seconds(p, n.bdsSeconds);
+        } else if constexpr (Id == FieldId::gpsTime) {
+            return parts(p, n.gpsTime, 0);
+        } else if constexpr (Id == FieldId::elapsed) {
+            return parts(p, timelib::elapsedSeconds(f.epoch(), n.instant), 0);
+        } else if constexpr (Id == FieldId::tt) {
+            return timeOfDay(date(p, n.tt), n.tt);
+        } else {
+            static_assert(Id == FieldId::ttJd, "every field but the input has its text here");
+            return parts(p, n.ttJd, 5);
+        }
+    }
+
+    // Field id (not the input), chosen at run time.
+    TIMECONV_INLINE char* any(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
+    {
+        switch (id) {
+        case FieldId::input: break;
+        case FieldId::gpsWeek: return at<FieldId::gpsWeek>(p, n, f);
+        case FieldId::gpsSeconds: return at<FieldId::gpsSeconds>(p, n, f);
+        case FieldId::utc: return at<FieldId::utc>(p, n, f);
+        case FieldId::jd: return at<FieldId::jd>(p, n, f);
+        case FieldId::mjd: return at<FieldId::mjd>(p, n, f);
+        case FieldId::gmt: return at<FieldId::gmt>(p, n, f);
+        case FieldId::shuttleYear: return at<FieldId::shuttleYear>(p, n, f);
+        case FieldId::shuttleSeconds: return at<FieldId::shuttleSeconds>(p, n, f);
+        case FieldId::unix: return at<FieldId::unix>(p, n, f);
+        case FieldId::tai: return at<FieldId::tai>(p, n, f);
+        case FieldId::gpsMinusUtc: return at<FieldId::gpsMinusUtc>(p, n, f);
+        case FieldId::dayOfWeek: return at<FieldId::dayOfWeek>(p, n, f);
+        case FieldId::week10bit: return at<FieldId::week10bit>(p, n, f);
+        case FieldId::rollovers: return at<FieldId::rollovers>(p, n, f);
+        case FieldId::galWeek: return at<FieldId::galWeek>(p, n, f);
+        case FieldId::galSeconds: return at<FieldId::galSeconds>(p, n, f);
+        case FieldId::bdsWeek: return at<FieldId::bdsWeek>(p, n, f);
+        case FieldId::bdsSeconds: return at<FieldId::bdsSeconds>(p, n, f);
+        case FieldId::gpsTime: return at<FieldId::gpsTime>(p, n, f);
+        case FieldId::elapsed: return at<FieldId::elapsed>(p, n, f);
+        case FieldId::tt: return at<FieldId::tt>(p, n, f);
+        case FieldId::ttJd: return at<FieldId::ttJd>(p, n, f);
+        }
+        return p;
+    }
+};
+
 // Field id (not the input), chosen at run time.
 inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatter& f)
 {

@@ -20,6 +20,7 @@ namespace timelib {
 namespace {
 
 using std::int64_t;
+using std::uint64_t;
 
 constexpr Int128 kSecond = 1000000000000000000; // attoseconds
 constexpr Int128 kDay = 86400 * kSecond;
@@ -438,22 +439,35 @@ bool exactFromClock(std::int64_t seconds, long nanoseconds, int precision, Exact
 
 namespace {
 
-CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, int64_t unitsPerSecond)
+// The units of 10^-P s a second: a constant for each P (0 to 9), so that every division by it below
+// is a multiplication; at run time for P = -1 (the smaller code of the web page).
+template <int P>
+struct Units {
+    static constexpr int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
+    int64_t perSecond;
+    explicit Units(int precision) : perSecond(P >= 0 ? tenTo(P) : powerOfTen(precision)) {}
+};
+
+template <int P>
+inline CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, Units<P> u)
 {
+    const int64_t unitsPerSecond = u.perSecond;
     CalendarExact t{c.year, c.month, c.day, 23, 59, 0};
     const int64_t day = 86400 * unitsPerSecond;
     if (ofDay >= day) {
         t.second = ofDay - day + 60 * unitsPerSecond;
     } else {
-        const int64_t seconds = ofDay / unitsPerSecond;
-        t.hour = static_cast<int>(seconds / 3600);
-        t.minute = static_cast<int>(seconds / 60 % 60);
-        t.second = ofDay - (seconds / 60) * 60 * unitsPerSecond;
+        // ofDay from 0 on: unsigned divisions, the shorter code.
+        const uint64_t seconds = static_cast<uint64_t>(ofDay) / static_cast<uint64_t>(unitsPerSecond);
+        const uint64_t minutes = seconds / 60;
+        t.hour = static_cast<int>(minutes / 60);
+        t.minute = static_cast<int>(minutes % 60);
+        t.second = ofDay - static_cast<int64_t>(minutes) * 60 * unitsPerSecond;
     }
     return t;
 }
 
-int64_t floorDiv64(int64_t a, int64_t b) // b > 0
+inline int64_t floorDiv64(int64_t a, int64_t b) // b > 0
 {
     int64_t q = a / b;
     if (a % b < 0) --q;
@@ -461,7 +475,7 @@ int64_t floorDiv64(int64_t a, int64_t b) // b > 0
 }
 
 // n / d rounded to nearest, ties to even; d > 0.
-int64_t divRound(int64_t n, int64_t d)
+inline int64_t divRound(int64_t n, int64_t d)
 {
     const int64_t q = floorDiv64(n, d), r = n - q * d;
     if (2 * r > d || (2 * r == d && (q & 1) != 0)) return q + 1;
@@ -469,27 +483,27 @@ int64_t divRound(int64_t n, int64_t d)
 }
 
 // 32.184 s in units of 10^-P s, rounded (ties to even) where P < 3 makes it no whole number of units.
-int64_t ttShift(int64_t unit) { return unit >= 1000 ? 32184 * (unit / 1000) : divRound(32184 * unit, 1000); }
+inline int64_t ttShift(int64_t unit) { return unit >= 1000 ? 32184 * (unit / 1000) : divRound(32184 * unit, 1000); }
 
 // days * 86400 s + units (any value) as whole seconds and the units of the last one.
-DecimalParts secondsOf(int64_t days, int64_t units, int64_t unit)
+inline DecimalParts secondsOf(int64_t days, int64_t units, int64_t unit)
 {
     const int64_t carry = floorDiv64(units, unit);
     return {days * 86400 + carry, units - carry * unit};
 }
 
 // days + fraction / one as a floor and a fraction in [0, one).
-DecimalParts daysOf(int64_t days, int64_t fraction, int64_t one)
+inline DecimalParts daysOf(int64_t days, int64_t fraction, int64_t one)
 {
     const int64_t carry = floorDiv64(fraction, one);
     return {days + carry, fraction - carry * one};
 }
 
-} // namespace
-
-void exactNotations(const ExactInstant& in, ExactNotations& out)
+template <int P>
+void notationsOf(const ExactInstant& in, ExactNotations& out)
 {
-    const int64_t unit = powerOfTen(in.precision); // units a second
+    const Units<P> units(in.precision);
+    const int64_t unit = units.perSecond; // units a second
     const int64_t day = 86400 * unit;
     out.precision = in.precision;
     out.instant = in;
@@ -503,7 +517,7 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     out.gpsSeconds = out.dayOfWeek * day + gpsOfDay;
 
     const calendar::Civil date = calendar::civilOf(in.utcDay);
-    out.utc = calendarOf(date, in.utcOfDay, unit);
+    out.utc = calendarOf(date, in.utcOfDay, units);
     out.dayOfYear = calendar::dayOfYearOf(date);
     out.shuttleYear = date.year;
     out.shuttleSeconds = out.dayOfYear * day + in.utcOfDay;
@@ -520,12 +534,12 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     const calendar::Civil taiDate = in.taiDay == in.utcDay       ? date
                                     : in.taiDay == in.utcDay + 1 ? calendar::nextDay(date)
                                                                  : calendar::civilOf(in.taiDay);
-    out.tai = calendarOf(taiDate, in.taiOfDay, unit);
+    out.tai = calendarOf(taiDate, in.taiOfDay, units);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(in.taiMinusUtc) - 19);
     // TT = TAI + 32.184 s: at most a day on.
     int64_t ttDay = in.taiDay, ttOfDay = in.taiOfDay + ttShift(unit);
     if (ttOfDay >= day) ++ttDay, ttOfDay -= day;
-    out.tt = calendarOf(ttDay == in.taiDay ? taiDate : calendar::nextDay(taiDate), ttOfDay, unit);
+    out.tt = calendarOf(ttDay == in.taiDay ? taiDate : calendar::nextDay(taiDate), ttOfDay, units);
     out.ttJd = daysOf(ttDay, divRound(ttOfDay * 125, 108) - one / 2, one);
 
     out.rollovers = floorDiv64(out.gpsWeek, 1024);
@@ -537,6 +551,25 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     if (bdsOfDay < 0) --bdsDays, bdsOfDay += day;
     out.bdsWeek = floorDiv64(bdsDays, 7);
     out.bdsSeconds = (bdsDays - out.bdsWeek * 7) * day + bdsOfDay;
+}
+
+} // namespace
+
+void exactNotations(const ExactInstant& in, ExactNotations& out)
+{
+#if defined(__EMSCRIPTEN__)
+    notationsOf<-1>(in, out);
+#else
+    using Step = void (*)(const ExactInstant&, ExactNotations&);
+    static constexpr Step kSteps[] = {notationsOf<0>, notationsOf<1>, notationsOf<2>, notationsOf<3>,
+                                      notationsOf<4>, notationsOf<5>, notationsOf<6>, notationsOf<7>,
+                                      notationsOf<8>, notationsOf<9>};
+    if (in.precision >= 0 && in.precision <= kMaxPrecision) {
+        kSteps[in.precision](in, out);
+    } else {
+        notationsOf<-1>(in, out);
+    }
+#endif
 }
 
 namespace {
