@@ -233,14 +233,10 @@ template <int P, std::size_t... I>
 char* ResultWriter::allExactFields(char* p, std::string_view in, const timelib::ExactNotations& n,
                                    std::index_sequence<I...>)
 {
+    // One code for the three formats, the text around each field in its pieces (a few stores each):
+    // a row of its own for CSV, as the default has, would double the code of ten precisions' rows.
     constexpr fieldtext::ExactText<P> text{P, tenTo(P)};
     fieldtext::Shared share;
-    if (format_ == Format::csv) {
-        p = csvString(p, in);
-        ((*p++ = ',', p = text.template at<static_cast<FieldId>(I + 1)>(p, n, formatter_, &share)), ...);
-        *p++ = '\n';
-        return p;
-    }
     p = piece(p, lead_[0]);
     p = piece(input(p, in), trail_[0]);
     ((p = piece(text.template at<static_cast<FieldId>(I + 1)>(piece(p, lead_[I + 1]), n, formatter_, &share),

@@ -38,6 +38,13 @@ constexpr Int128 kDriftDenominator = kDay / 1000000000;
 // Far beyond the range: inputs this large are refused before any sum could overflow.
 constexpr Int128 kFar = kDay * 1000000000000;
 
+int64_t floorDiv64(int64_t a, int64_t b) // b > 0
+{
+    int64_t q = a / b;
+    if (a % b < 0) --q;
+    return q;
+}
+
 Int128 floorDiv(Int128 a, Int128 b) // b > 0
 {
     Int128 q = a / b;
@@ -277,12 +284,103 @@ bool instantSupported(const ExactInstant& out, Int128 grid)
     return supported(static_cast<Int128>(out.utcDay) * kDay + out.utcOfDay * grid);
 }
 
+// The common case in 64-bit integers, the same steps as fromTai and fromLabel take there with fewer
+// 128-bit divisions: TAI-UTC that of a loaded table's entry holding for the whole day, a whole
+// number of units, and a label away from the day's end. Each gives general, having set nothing,
+// wherever the general steps are needed.
+enum class Fast { converted, refused, general };
+
+// 5^18: 10^18 s is 2^18 times it, so that a floor division by 10^18 of a value below 2^82 is a
+// shift and a 64-bit division.
+constexpr int64_t kFiveTo18 = 3814697265625;
+static_assert((static_cast<Int128>(kFiveTo18) << 18) == kSecond, "10^18 is 2^18 * 5^18");
+
+// TAI-UTC on day (a label's day number) from a table entry of that day: its double and nanoseconds.
+bool wholeDayOffset(int64_t day, double& seconds, int64_t& ns)
+{
+    LeapTable& table = leapTable();
+    if (table.loadTried == 0) return false;
+    const int entry = lastEntryOfDay(table, day);
+    if (entry < 0) return false;
+    seconds = table.taiMinusUtc[entry];
+    ns = nearestNanoseconds(seconds);
+    return true;
+}
+
+// seconds (whole, from 0) + atto attoseconds (below 10^18, beyond: more past them) rounded to units of
+// 10^-P s, ties to even: the units.
+int64_t roundedUnits(int64_t seconds, int64_t atto, bool beyond, int64_t unit, int64_t grid)
+{
+    const int64_t q = atto / grid, r = atto - q * grid;
+    const int64_t units = seconds * unit + q; // the parity of the whole count: seconds * unit is even from P = 1
+    return units + ((2 * r > grid || (2 * r == grid && (beyond || (units & 1) != 0))) ? 1 : 0);
+}
+
+Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, Int128 shift)
+{
+    if (tai.num != 0 || tai.whole < 0) return Fast::general;
+    const int64_t unit = powerOfTen(precision), grid = powerOfTen(18 - precision), dayUnits = 86400 * unit;
+    // TAI rounded on its scale, as a day and units into it.
+    const int64_t seconds = static_cast<int64_t>(static_cast<unsigned __int128>(tai.whole >> 18) / kFiveTo18);
+    const int64_t atto = static_cast<int64_t>(tai.whole - static_cast<Int128>(seconds) * kSecond);
+    int64_t taiDay = seconds / 86400;
+    int64_t taiOfDay = roundedUnits(seconds - taiDay * 86400, atto, tai.beyond, unit, grid);
+    if (taiOfDay == dayUnits) ++taiDay, taiOfDay = 0;
+    if (checked && !nearSupported(static_cast<Int128>(taiDay) * kDay + static_cast<Int128>(taiOfDay) * grid - shift))
+        return Fast::refused;
+    // The label under the offset of TAI's day read as a label: on that day, more than the largest
+    // offset before its end (where a step down at midnight could give the label after it).
+    double offset;
+    int64_t ns;
+    const int64_t nsPerUnit = powerOfTen(kMaxPrecision - precision);
+    if (!wholeDayOffset(taiDay, offset, ns) || ns % nsPerUnit != 0) return Fast::general;
+    const int64_t utcOfDay = taiOfDay - ns / nsPerUnit;
+    if (utcOfDay < 0 || dayUnits - utcOfDay <= static_cast<int64_t>(kMaxTableOffset) * unit) return Fast::general;
+    out.precision = precision;
+    out.taiDay = taiDay;
+    out.taiOfDay = taiOfDay;
+    out.utcDay = taiDay;
+    out.utcOfDay = utcOfDay;
+    out.taiMinusUtc = offset;
+    return supported(static_cast<Int128>(taiDay) * kDay + static_cast<Int128>(utcOfDay) * grid) ? Fast::converted
+                                                                                                : Fast::refused;
+}
+
+// A label before the last minute of its day (minutes from its 0h, 0 to 1438) with a second from 0 to
+// below 60 s: rounded, it stays in that minute or the next.
+Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precision, ExactInstant& out)
+{
+    if (minutes >= 1439 || second.count < 0 || second.count >= 60 * kSecond || day < 0 || day > (INT64_C(1) << 40))
+        return Fast::general;
+    const int64_t unit = powerOfTen(precision), grid = powerOfTen(18 - precision), dayUnits = 86400 * unit;
+    const int64_t seconds = static_cast<int64_t>(static_cast<uint64_t>(second.count >> 18) / kFiveTo18);
+    const int64_t atto = static_cast<int64_t>(second.count - static_cast<Int128>(seconds) * kSecond);
+    const int64_t utcDay = static_cast<int64_t>(day);
+    const int64_t utcOfDay = static_cast<int64_t>(minutes) * 60 * unit + roundedUnits(seconds, atto, second.beyond, unit, grid);
+    if (!supported(static_cast<Int128>(utcDay) * kDay + static_cast<Int128>(utcOfDay) * grid)) return Fast::refused;
+    double offset;
+    int64_t ns;
+    const int64_t nsPerUnit = powerOfTen(kMaxPrecision - precision);
+    if (!wholeDayOffset(utcDay, offset, ns) || ns % nsPerUnit != 0) return Fast::general;
+    const int64_t tai = utcOfDay + ns / nsPerUnit;
+    const int64_t carry = floorDiv64(tai, dayUnits);
+    out.precision = precision;
+    out.utcDay = utcDay;
+    out.utcOfDay = utcOfDay;
+    out.taiDay = utcDay + carry;
+    out.taiOfDay = tai - carry * dayUnits;
+    out.taiMinusUtc = offset;
+    return Fast::converted;
+}
+
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
 // where every offset on the way is a whole number of units, else from the exact one, rounded once.
 // checked: whether the range is tested, on the scale TAI - shift (GPS: 19 s).
 bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = true, Int128 shift = 0)
 {
     if (!precisionValid(precision) || tai.whole <= -kFar || tai.whole >= kFar) return false;
+    const Fast fast = fastTai(tai, precision, out, checked, shift);
+    if (fast != Fast::general) return fast == Fast::converted;
     const Int128 grid = gridOf(precision);
     const Int128 rounded = roundTo(tai, grid);
     if (checked && !nearSupported(rounded - shift)) return false;
@@ -305,6 +403,8 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     const Int128 carry = floorDiv(minutes, 1440);
     day += carry;
     minutes -= carry * 1440;
+    const Fast fast = fastLabel(day, minutes, second, precision, out);
+    if (fast != Fast::general) return fast == Fast::converted;
     const Int128 start = day * kDay + minutes * 60 * kSecond;
     if (!supported(roundTo({start + second.count, 0, 1, second.beyond}, grid))) return false;
     if (minutes == 1439 && roundTo(exactOf(second), grid) >= 60 * kSecond) {
@@ -465,13 +565,6 @@ inline CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, Units<P
         t.second = ofDay - static_cast<int64_t>(minutes) * 60 * unitsPerSecond;
     }
     return t;
-}
-
-inline int64_t floorDiv64(int64_t a, int64_t b) // b > 0
-{
-    int64_t q = a / b;
-    if (a % b < 0) --q;
-    return q;
 }
 
 // n / d rounded to nearest, ties to even; d > 0.
