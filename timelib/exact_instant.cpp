@@ -309,17 +309,21 @@ bool wholeDayOffset(int64_t day, double& seconds, int64_t& ns)
 
 // seconds (whole, from 0) + atto attoseconds (below 10^18, beyond: more past them) rounded to units of
 // 10^-P s, ties to even: the units.
-int64_t roundedUnits(int64_t seconds, int64_t atto, bool beyond, int64_t unit, int64_t grid)
+inline int64_t roundedUnits(int64_t seconds, int64_t atto, bool beyond, int64_t unit, int64_t grid)
 {
     const int64_t q = atto / grid, r = atto - q * grid;
     const int64_t units = seconds * unit + q; // the parity of the whole count: seconds * unit is even from P = 1
     return units + ((2 * r > grid || (2 * r == grid && (beyond || (units & 1) != 0))) ? 1 : 0);
 }
 
-Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, Int128 shift)
+constexpr int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
+
+// Each for a precision P, its divisions by powers of ten known to the compiler.
+template <int P>
+Fast fastTai(const Exact& tai, ExactInstant& out, bool checked, Int128 shift)
 {
     if (tai.num != 0 || tai.whole < 0) return Fast::general;
-    const int64_t unit = powerOfTen(precision), grid = powerOfTen(18 - precision), dayUnits = 86400 * unit;
+    constexpr int64_t unit = tenTo(P), grid = tenTo(18 - P), dayUnits = 86400 * unit;
     // TAI rounded on its scale, as a day and units into it.
     const int64_t seconds = static_cast<int64_t>(static_cast<unsigned __int128>(tai.whole >> 18) / kFiveTo18);
     const int64_t atto = static_cast<int64_t>(tai.whole - static_cast<Int128>(seconds) * kSecond);
@@ -332,11 +336,11 @@ Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, I
     // offset before its end (where a step down at midnight could give the label after it).
     double offset;
     int64_t ns;
-    const int64_t nsPerUnit = powerOfTen(kMaxPrecision - precision);
+    constexpr int64_t nsPerUnit = tenTo(kMaxPrecision - P);
     if (!wholeDayOffset(taiDay, offset, ns) || ns % nsPerUnit != 0) return Fast::general;
     const int64_t utcOfDay = taiOfDay - ns / nsPerUnit;
     if (utcOfDay < 0 || dayUnits - utcOfDay <= static_cast<int64_t>(kMaxTableOffset) * unit) return Fast::general;
-    out.precision = precision;
+    out.precision = P;
     out.taiDay = taiDay;
     out.taiOfDay = taiOfDay;
     out.utcDay = taiDay;
@@ -348,11 +352,12 @@ Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, I
 
 // A label before the last minute of its day (minutes from its 0h, 0 to 1438) with a second from 0 to
 // below 60 s: rounded, it stays in that minute or the next.
-Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precision, ExactInstant& out)
+template <int P>
+Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, ExactInstant& out)
 {
     if (minutes >= 1439 || second.count < 0 || second.count >= 60 * kSecond || day < 0 || day > (INT64_C(1) << 40))
         return Fast::general;
-    const int64_t unit = powerOfTen(precision), grid = powerOfTen(18 - precision), dayUnits = 86400 * unit;
+    constexpr int64_t unit = tenTo(P), grid = tenTo(18 - P), dayUnits = 86400 * unit;
     const int64_t seconds = static_cast<int64_t>(static_cast<uint64_t>(second.count >> 18) / kFiveTo18);
     const int64_t atto = static_cast<int64_t>(second.count - static_cast<Int128>(seconds) * kSecond);
     const int64_t utcDay = static_cast<int64_t>(day);
@@ -360,17 +365,33 @@ Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     if (!supported(static_cast<Int128>(utcDay) * kDay + static_cast<Int128>(utcOfDay) * grid)) return Fast::refused;
     double offset;
     int64_t ns;
-    const int64_t nsPerUnit = powerOfTen(kMaxPrecision - precision);
+    constexpr int64_t nsPerUnit = tenTo(kMaxPrecision - P);
     if (!wholeDayOffset(utcDay, offset, ns) || ns % nsPerUnit != 0) return Fast::general;
     const int64_t tai = utcOfDay + ns / nsPerUnit;
     const int64_t carry = floorDiv64(tai, dayUnits);
-    out.precision = precision;
+    out.precision = P;
     out.utcDay = utcDay;
     out.utcOfDay = utcOfDay;
     out.taiDay = utcDay + carry;
     out.taiOfDay = tai - carry * dayUnits;
     out.taiMinusUtc = offset;
     return Fast::converted;
+}
+
+Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, Int128 shift)
+{
+    using Step = Fast (*)(const Exact&, ExactInstant&, bool, Int128);
+    static constexpr Step kSteps[] = {fastTai<0>, fastTai<1>, fastTai<2>, fastTai<3>, fastTai<4>,
+                                      fastTai<5>, fastTai<6>, fastTai<7>, fastTai<8>, fastTai<9>};
+    return kSteps[precision](tai, out, checked, shift);
+}
+
+Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precision, ExactInstant& out)
+{
+    using Step = Fast (*)(Int128, Int128, const Attoseconds&, ExactInstant&);
+    static constexpr Step kSteps[] = {fastLabel<0>, fastLabel<1>, fastLabel<2>, fastLabel<3>, fastLabel<4>,
+                                      fastLabel<5>, fastLabel<6>, fastLabel<7>, fastLabel<8>, fastLabel<9>};
+    return kSteps[precision](day, minutes, second, out);
 }
 
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
@@ -543,7 +564,6 @@ namespace {
 // is a multiplication; at run time for P = -1 (the smaller code of the web page).
 template <int P>
 struct Units {
-    static constexpr int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
     int64_t perSecond;
     explicit Units(int precision) : perSecond(P >= 0 ? tenTo(P) : powerOfTen(precision)) {}
 };
