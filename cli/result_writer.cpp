@@ -171,13 +171,8 @@ void ResultWriter::write(std::string_view in, const timelib::ExactNotations& n)
     if (format_ == Format::text && rows_ != 0) *p++ = '\n';
     in = in.substr(0, kMaxInputLength);
     // Every field in its order, as most runs write them: one row's code for each precision.
-    using Row = char* (ResultWriter::*)(char*, std::string_view, const timelib::ExactNotations&);
-    static constexpr Row kRows[] = {&ResultWriter::exactRow<0>, &ResultWriter::exactRow<1>, &ResultWriter::exactRow<2>,
-                                    &ResultWriter::exactRow<3>, &ResultWriter::exactRow<4>, &ResultWriter::exactRow<5>,
-                                    &ResultWriter::exactRow<6>, &ResultWriter::exactRow<7>, &ResultWriter::exactRow<8>,
-                                    &ResultWriter::exactRow<9>};
     if (allInOrder_ && n.precision >= 0 && n.precision <= timelib::kMaxPrecision) {
-        end_ = (this->*kRows[n.precision])(p, in, n);
+        end_ = timelib::atPrecision(n.precision, [&](auto precision) { return exactRow<precision()>(p, in, n); });
         ++rows_;
         return;
     }

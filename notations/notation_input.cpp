@@ -711,7 +711,7 @@ bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const 
 // the text of the second as the general scan gives them; false for every other text, which the
 // general scan then reads (the checks after the scan are the same for both).
 struct PlainForm {
-    const char* separators;  // the form's text up to the second: its separators, blanks where digits go
+    char separators[20];     // the form's text up to the second: its separators, blanks where digits go
     unsigned char places[8]; // where fields start; the last of them is the second
     unsigned char widths[8];
     int count;               // fields, the second included

@@ -380,18 +380,12 @@ Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, ExactInsta
 
 Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, Int128 shift)
 {
-    using Step = Fast (*)(const Exact&, ExactInstant&, bool, Int128);
-    static constexpr Step kSteps[] = {fastTai<0>, fastTai<1>, fastTai<2>, fastTai<3>, fastTai<4>,
-                                      fastTai<5>, fastTai<6>, fastTai<7>, fastTai<8>, fastTai<9>};
-    return kSteps[precision](tai, out, checked, shift);
+    return atPrecision(precision, [&](auto p) { return fastTai<p()>(tai, out, checked, shift); });
 }
 
 Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precision, ExactInstant& out)
 {
-    using Step = Fast (*)(Int128, Int128, const Attoseconds&, ExactInstant&);
-    static constexpr Step kSteps[] = {fastLabel<0>, fastLabel<1>, fastLabel<2>, fastLabel<3>, fastLabel<4>,
-                                      fastLabel<5>, fastLabel<6>, fastLabel<7>, fastLabel<8>, fastLabel<9>};
-    return kSteps[precision](day, minutes, second, out);
+    return atPrecision(precision, [&](auto p) { return fastLabel<p()>(day, minutes, second, out); });
 }
 
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
@@ -673,12 +667,8 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
 #if defined(__EMSCRIPTEN__)
     notationsOf<-1>(in, out);
 #else
-    using Step = void (*)(const ExactInstant&, ExactNotations&);
-    static constexpr Step kSteps[] = {notationsOf<0>, notationsOf<1>, notationsOf<2>, notationsOf<3>,
-                                      notationsOf<4>, notationsOf<5>, notationsOf<6>, notationsOf<7>,
-                                      notationsOf<8>, notationsOf<9>};
     if (in.precision >= 0 && in.precision <= kMaxPrecision) {
-        kSteps[in.precision](in, out);
+        atPrecision(in.precision, [&](auto p) { notationsOf<p()>(in, out); });
     } else {
         notationsOf<-1>(in, out);
     }
