@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "notations/decimal_text.h"
 #include "notations/fields.h"
@@ -78,13 +79,80 @@ TIMECONV_INLINE char* copy(char* p, const char* text, std::size_t n)
     return p + n;
 }
 
+// The fields that the notations to the millisecond and the exact ones hold alike: the whole
+// numbers and gps_minus_utc.
+constexpr bool isCommon(FieldId id)
+{
+    return id == FieldId::gpsWeek || id == FieldId::shuttleYear || id == FieldId::dayOfWeek ||
+           id == FieldId::week10bit || id == FieldId::rollovers || id == FieldId::galWeek ||
+           id == FieldId::bdsWeek || id == FieldId::gpsMinusUtc;
+}
+
+template <FieldId Id, typename Notations>
+TIMECONV_INLINE char* common(char* p, const Notations& n, FieldFormatter& f)
+{
+    if constexpr (Id == FieldId::gpsWeek) {
+        return integer(p, n.gpsWeek);
+    } else if constexpr (Id == FieldId::shuttleYear) {
+        return integer(p, n.shuttleYear);
+    } else if constexpr (Id == FieldId::dayOfWeek) {
+        return integer(p, n.dayOfWeek);
+    } else if constexpr (Id == FieldId::week10bit) {
+        return integer(p, n.week10bit);
+    } else if constexpr (Id == FieldId::rollovers) {
+        return integer(p, n.rollovers);
+    } else if constexpr (Id == FieldId::galWeek) {
+        return integer(p, n.galWeek);
+    } else if constexpr (Id == FieldId::bdsWeek) {
+        return integer(p, n.bdsWeek);
+    } else {
+        static_assert(Id == FieldId::gpsMinusUtc, "the common fields");
+        std::size_t length;
+        const char* text = f.offsetText(n.gpsMinusUtc, length);
+        return copy(p, text, length);
+    }
+}
+
+// f(std::integral_constant<FieldId, Id>()) for the field id chosen at run time, the writer of that
+// field with its code known to the compiler; p for the input, which has no writer here.
+template <typename F>
+TIMECONV_INLINE char* byField(char* p, FieldId id, F&& f)
+{
+    switch (id) {
+    case FieldId::input: break;
+    case FieldId::gpsWeek: return f(std::integral_constant<FieldId, FieldId::gpsWeek>());
+    case FieldId::gpsSeconds: return f(std::integral_constant<FieldId, FieldId::gpsSeconds>());
+    case FieldId::utc: return f(std::integral_constant<FieldId, FieldId::utc>());
+    case FieldId::jd: return f(std::integral_constant<FieldId, FieldId::jd>());
+    case FieldId::mjd: return f(std::integral_constant<FieldId, FieldId::mjd>());
+    case FieldId::gmt: return f(std::integral_constant<FieldId, FieldId::gmt>());
+    case FieldId::shuttleYear: return f(std::integral_constant<FieldId, FieldId::shuttleYear>());
+    case FieldId::shuttleSeconds: return f(std::integral_constant<FieldId, FieldId::shuttleSeconds>());
+    case FieldId::unix: return f(std::integral_constant<FieldId, FieldId::unix>());
+    case FieldId::tai: return f(std::integral_constant<FieldId, FieldId::tai>());
+    case FieldId::gpsMinusUtc: return f(std::integral_constant<FieldId, FieldId::gpsMinusUtc>());
+    case FieldId::dayOfWeek: return f(std::integral_constant<FieldId, FieldId::dayOfWeek>());
+    case FieldId::week10bit: return f(std::integral_constant<FieldId, FieldId::week10bit>());
+    case FieldId::rollovers: return f(std::integral_constant<FieldId, FieldId::rollovers>());
+    case FieldId::galWeek: return f(std::integral_constant<FieldId, FieldId::galWeek>());
+    case FieldId::galSeconds: return f(std::integral_constant<FieldId, FieldId::galSeconds>());
+    case FieldId::bdsWeek: return f(std::integral_constant<FieldId, FieldId::bdsWeek>());
+    case FieldId::bdsSeconds: return f(std::integral_constant<FieldId, FieldId::bdsSeconds>());
+    case FieldId::gpsTime: return f(std::integral_constant<FieldId, FieldId::gpsTime>());
+    case FieldId::elapsed: return f(std::integral_constant<FieldId, FieldId::elapsed>());
+    case FieldId::tt: return f(std::integral_constant<FieldId, FieldId::tt>());
+    case FieldId::ttJd: return f(std::integral_constant<FieldId, FieldId::ttJd>());
+    }
+    return p;
+}
+
 // The text of field Id (not the input) of n at p, as CSV shows it; its end. With share, the text
 // of earlier fields of the row is noted and used again.
 template <FieldId Id>
 TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter& f, Shared* share = nullptr)
 {
-    if constexpr (Id == FieldId::gpsWeek) {
-        return integer(p, n.gpsWeek);
+    if constexpr (isCommon(Id)) {
+        return common<Id>(p, n, f);
     } else if constexpr (Id == FieldId::gpsSeconds) {
         char* const start = p;
         p = fixed3(p, n.gpsMs);
@@ -118,8 +186,6 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
         *p++ = ':';
         return share != nullptr && share->utcTime != nullptr ? copy(p, share->utcTime, share->utcTimeLength)
                                                              : timeOfDay(p, n.utc);
-    } else if constexpr (Id == FieldId::shuttleYear) {
-        return integer(p, n.shuttleYear);
     } else if constexpr (Id == FieldId::shuttleSeconds) {
         return fixed3(p, n.shuttleMs);
     } else if constexpr (Id == FieldId::unix) {
@@ -129,26 +195,11 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
             n.tai.day == n.utc.day)
             return timeOfDay(copy(p, share->utc, share->utcDateLength), n.tai);
         return isoTime(p, n.tai);
-    } else if constexpr (Id == FieldId::gpsMinusUtc) {
-        std::size_t length;
-        const char* text = f.offsetText(n.gpsMinusUtc, length);
-        std::memcpy(p, text, length);
-        return p + length;
-    } else if constexpr (Id == FieldId::dayOfWeek) {
-        return integer(p, n.dayOfWeek);
-    } else if constexpr (Id == FieldId::week10bit) {
-        return integer(p, n.week10bit);
-    } else if constexpr (Id == FieldId::rollovers) {
-        return integer(p, n.rollovers);
-    } else if constexpr (Id == FieldId::galWeek) {
-        return integer(p, n.galWeek);
     } else if constexpr (Id == FieldId::galSeconds) {
         // The Galileo seconds of week are the GPS ones.
         if (share != nullptr && share->gpsSeconds != nullptr && n.galMs == n.gpsMs)
             return copy(p, share->gpsSeconds, share->gpsSecondsLength);
         return fixed3(p, n.galMs);
-    } else if constexpr (Id == FieldId::bdsWeek) {
-        return integer(p, n.bdsWeek);
     } else if constexpr (Id == FieldId::bdsSeconds) {
         return fixed3(p, n.bdsMs);
     } else if constexpr (Id == FieldId::gpsTime) {
@@ -215,8 +266,8 @@ struct ExactText {
     template <FieldId Id>
     TIMECONV_INLINE char* at(char* p, const timelib::ExactNotations& n, FieldFormatter& f, Shared* share = nullptr) const
     {
-        if constexpr (Id == FieldId::gpsWeek) {
-            return integer(p, n.gpsWeek);
+        if constexpr (isCommon(Id)) {
+            return common<Id>(p, n, f);
         } else if constexpr (Id == FieldId::gpsSeconds) {
             char* const start = p;
             p = seconds(p, n.gpsSeconds);
@@ -245,8 +296,6 @@ struct ExactText {
             *p++ = ':';
             return share != nullptr && share->utcTime != nullptr ? copy(p, share->utcTime, share->utcTimeLength)
                                                                  : timeOfDay(p, n.utc);
-        } else if constexpr (Id == FieldId::shuttleYear) {
-            return integer(p, n.shuttleYear);
         } else if constexpr (Id == FieldId::shuttleSeconds) {
             return seconds(p, n.shuttleSeconds);
         } else if constexpr (Id == FieldId::unix) {
@@ -256,25 +305,11 @@ struct ExactText {
                 n.tai.day == n.utc.day)
                 return timeOfDay(copy(p, share->utc, share->utcDateLength), n.tai);
             return timeOfDay(date(p, n.tai), n.tai);
-        } else if constexpr (Id == FieldId::gpsMinusUtc) {
-            std::size_t length;
-            const char* text = f.offsetText(n.gpsMinusUtc, length);
-            return copy(p, text, length);
-        } else if constexpr (Id == FieldId::dayOfWeek) {
-            return integer(p, n.dayOfWeek);
-        } else if constexpr (Id == FieldId::week10bit) {
-            return integer(p, n.week10bit);
-        } else if constexpr (Id == FieldId::rollovers) {
-            return integer(p, n.rollovers);
-        } else if constexpr (Id == FieldId::galWeek) {
-            return integer(p, n.galWeek);
         } else if constexpr (Id == FieldId::galSeconds) {
             // The Galileo seconds of week are the GPS ones.
             if (share != nullptr && share->gpsSeconds != nullptr && n.galSeconds == n.gpsSeconds)
                 return copy(p, share->gpsSeconds, share->gpsSecondsLength);
             return seconds(p, n.galSeconds);
-        } else if constexpr (Id == FieldId::bdsWeek) {
-            return integer(p, n.bdsWeek);
         } else if constexpr (Id == FieldId::bdsSeconds) {
             return seconds(p, n.bdsSeconds);
         } else if constexpr (Id == FieldId::gpsTime) {
@@ -292,65 +327,14 @@ struct ExactText {
     // Field id (not the input), chosen at run time.
     TIMECONV_INLINE char* any(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
     {
-        switch (id) {
-        case FieldId::input: break;
-        case FieldId::gpsWeek: return at<FieldId::gpsWeek>(p, n, f);
-        case FieldId::gpsSeconds: return at<FieldId::gpsSeconds>(p, n, f);
-        case FieldId::utc: return at<FieldId::utc>(p, n, f);
-        case FieldId::jd: return at<FieldId::jd>(p, n, f);
-        case FieldId::mjd: return at<FieldId::mjd>(p, n, f);
-        case FieldId::gmt: return at<FieldId::gmt>(p, n, f);
-        case FieldId::shuttleYear: return at<FieldId::shuttleYear>(p, n, f);
-        case FieldId::shuttleSeconds: return at<FieldId::shuttleSeconds>(p, n, f);
-        case FieldId::unix: return at<FieldId::unix>(p, n, f);
-        case FieldId::tai: return at<FieldId::tai>(p, n, f);
-        case FieldId::gpsMinusUtc: return at<FieldId::gpsMinusUtc>(p, n, f);
-        case FieldId::dayOfWeek: return at<FieldId::dayOfWeek>(p, n, f);
-        case FieldId::week10bit: return at<FieldId::week10bit>(p, n, f);
-        case FieldId::rollovers: return at<FieldId::rollovers>(p, n, f);
-        case FieldId::galWeek: return at<FieldId::galWeek>(p, n, f);
-        case FieldId::galSeconds: return at<FieldId::galSeconds>(p, n, f);
-        case FieldId::bdsWeek: return at<FieldId::bdsWeek>(p, n, f);
-        case FieldId::bdsSeconds: return at<FieldId::bdsSeconds>(p, n, f);
-        case FieldId::gpsTime: return at<FieldId::gpsTime>(p, n, f);
-        case FieldId::elapsed: return at<FieldId::elapsed>(p, n, f);
-        case FieldId::tt: return at<FieldId::tt>(p, n, f);
-        case FieldId::ttJd: return at<FieldId::ttJd>(p, n, f);
-        }
-        return p;
+        return byField(p, id, [&](auto k) { return at<k()>(p, n, f); });
     }
 };
 
 // Field id (not the input), chosen at run time.
 inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatter& f)
 {
-    switch (id) {
-    case FieldId::input:
-        break;
-    case FieldId::gpsWeek: return field<FieldId::gpsWeek>(p, n, f);
-    case FieldId::gpsSeconds: return field<FieldId::gpsSeconds>(p, n, f);
-    case FieldId::utc: return field<FieldId::utc>(p, n, f);
-    case FieldId::jd: return field<FieldId::jd>(p, n, f);
-    case FieldId::mjd: return field<FieldId::mjd>(p, n, f);
-    case FieldId::gmt: return field<FieldId::gmt>(p, n, f);
-    case FieldId::shuttleYear: return field<FieldId::shuttleYear>(p, n, f);
-    case FieldId::shuttleSeconds: return field<FieldId::shuttleSeconds>(p, n, f);
-    case FieldId::unix: return field<FieldId::unix>(p, n, f);
-    case FieldId::tai: return field<FieldId::tai>(p, n, f);
-    case FieldId::gpsMinusUtc: return field<FieldId::gpsMinusUtc>(p, n, f);
-    case FieldId::dayOfWeek: return field<FieldId::dayOfWeek>(p, n, f);
-    case FieldId::week10bit: return field<FieldId::week10bit>(p, n, f);
-    case FieldId::rollovers: return field<FieldId::rollovers>(p, n, f);
-    case FieldId::galWeek: return field<FieldId::galWeek>(p, n, f);
-    case FieldId::galSeconds: return field<FieldId::galSeconds>(p, n, f);
-    case FieldId::bdsWeek: return field<FieldId::bdsWeek>(p, n, f);
-    case FieldId::bdsSeconds: return field<FieldId::bdsSeconds>(p, n, f);
-    case FieldId::gpsTime: return field<FieldId::gpsTime>(p, n, f);
-    case FieldId::elapsed: return field<FieldId::elapsed>(p, n, f);
-    case FieldId::tt: return field<FieldId::tt>(p, n, f);
-    case FieldId::ttJd: return field<FieldId::ttJd>(p, n, f);
-    }
-    return p;
+    return byField(p, id, [&](auto k) { return field<k()>(p, n, f); });
 }
 
 } // namespace notations::fieldtext
