@@ -10,10 +10,13 @@
 namespace notations::decimal {
 
 // A row writes some twenty numbers: each written where it is used, as one row's code.
+// TIMECONV_INLINE_LAMBDA, after a lambda's parameters, does the same for the lambda.
 #if defined(__GNUC__)
 #define TIMECONV_INLINE inline __attribute__((always_inline))
+#define TIMECONV_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define TIMECONV_INLINE inline
+#define TIMECONV_INLINE_LAMBDA
 #endif
 
 inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

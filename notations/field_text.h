@@ -327,14 +327,14 @@ struct ExactText {
     // Field id (not the input), chosen at run time.
     TIMECONV_INLINE char* any(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
     {
-        return byField(p, id, [&](auto k) { return at<k()>(p, n, f); });
+        return byField(p, id, [&](auto k) TIMECONV_INLINE_LAMBDA { return at<k()>(p, n, f); });
     }
 };
 
 // Field id (not the input), chosen at run time.
 inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatter& f)
 {
-    return byField(p, id, [&](auto k) { return field<k()>(p, n, f); });
+    return byField(p, id, [&](auto k) TIMECONV_INLINE_LAMBDA { return field<k()>(p, n, f); });
 }
 
 } // namespace notations::fieldtext
