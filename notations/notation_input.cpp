@@ -705,11 +705,11 @@ bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const 
     return true;
 }
 
-// The plain forms most text is in, read in one pass: two-digit fields at fixed places, each
+// The plain forms most text is in, read in one pass: fields of fixed widths at fixed places, each
 // separator the one given for its place, then the second "SS" with a point and 1 to 16 digits or
-// none, exactly, and, where zone is set, "Z" or nothing. Gives the fields at the places in order and
-// the text of the second as the general scan gives them; false for every other text, which the
-// general scan then reads (the checks after the scan are the same for both).
+// none, its digits as one integer, and, where zone is set, "Z" or nothing. Gives the fields in order
+// and the second and its text as the general scan gives them; false for every other text, which
+// the general scan then reads (the checks after the scan are the same for both).
 struct PlainForm {
     char separators[20];     // the form's text up to the second: its separators, blanks where digits go
     unsigned char places[8]; // where fields start; the last of them is the second

@@ -3,7 +3,9 @@
 // The arithmetic runs in attoseconds from 0h of day number 0 in signed 128-bit integers; an offset
 // of the drift era adds a fraction with the denominator 86400e9 (the rate is in nanoseconds a day),
 // and its inverse one with 86400e9 + rate, so every value on the way is exact and the one rounding
-// to 10^-P s sees the whole of it.
+// to 10^-P s sees the whole of it. Most inputs take a shorter way to the same result (fastTai and
+// fastLabel): from 1972 on, away from the ends of days, in 64-bit integers once the input is split
+// into whole seconds and attoseconds.
 #include "timelib/exact_instant.h"
 
 #include <climits>
@@ -290,8 +292,8 @@ bool instantSupported(const ExactInstant& out, Int128 grid)
 // wherever the general steps are needed.
 enum class Fast { converted, refused, general };
 
-// 5^18: 10^18 s is 2^18 times it, so that a floor division by 10^18 of a value below 2^82 is a
-// shift and a 64-bit division.
+// 5^18: 10^18 is 2^18 times it, so that a floor division by 10^18 is a shift and a division by a
+// 64-bit divisor (of a 64-bit value for anything below 2^82, as the second of a label is).
 constexpr int64_t kFiveTo18 = 3814697265625;
 static_assert((static_cast<Int128>(kFiveTo18) << 18) == kSecond, "10^18 is 2^18 * 5^18");
 
