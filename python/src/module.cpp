@@ -156,15 +156,115 @@ struct TextRef {
     enum class Units : unsigned char { bytes, ucs1, ucs2, ucs4 } units = Units::bytes;
 };
 
+// The elements of an object array or of a list, str and bytes, as a conversion reads them without
+// the GIL: this holds a reference to each, so that each stays alive and the same whatever other
+// threads do to the array or list meanwhile, and every str in it is ready (immutable from then
+// on). Made and freed with the GIL held, in one pass over the elements each way, which tells str
+// from bytes once; the texts themselves are looked up where they are read (textOfObject), by the
+// conversion's own threads.
+class ObjectTexts {
+public:
+    static constexpr std::uintptr_t kBytes = 1; // the low bit of an element that is bytes
+
+    ObjectTexts() = default;
+    ObjectTexts(const ObjectTexts&) = delete;
+    ObjectTexts& operator=(const ObjectTexts&) = delete;
+    ~ObjectTexts()
+    {
+        for (const std::uintptr_t item : items_)
+            Py_DECREF(objectOf(item));
+    }
+
+    // Takes elements [0, count) of objects (an object array's pointers or a list's), while each
+    // is str or bytes; the first that is neither, if any, is bad() and ends the taking.
+    void take(PyObject* const* objects, std::size_t count)
+    {
+        items_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            PyObject* o = objects[i];
+            std::size_t length;
+            std::uintptr_t item = reinterpret_cast<std::uintptr_t>(o);
+            if (o != nullptr && PyUnicode_Check(o)) {
+#if PY_VERSION_HEX < 0x030C0000
+                // A str of the old API's (from extensions only) is made ready before any thread reads it.
+                if (PyUnicode_READY(o) != 0) throw py::error_already_set();
+#endif
+                length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
+            } else if (o != nullptr && PyBytes_Check(o)) {
+                length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
+                item |= kBytes;
+            } else {
+                bad_ = static_cast<long long>(i);
+                return;
+            }
+            Py_INCREF(o);
+            items_.push_back(item);
+            widest_ = std::max(widest_, length);
+        }
+    }
+
+    const std::uintptr_t* items() const { return items_.data(); }
+    std::size_t size() const { return items_.size(); }
+    std::size_t widest() const { return widest_; } // characters of the longest text (bytes of bytes)
+    long long bad() const { return bad_; }         // the first element neither str nor bytes, or -1
+
+    static PyObject* objectOf(std::uintptr_t item) { return reinterpret_cast<PyObject*>(item & ~kBytes); }
+
+    // Element i as an object, or a slice of the elements (with step 1) as texts of their own.
+    py::object item(std::ptrdiff_t i) const
+    {
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(items_.size());
+        if (i < 0) i += n;
+        if (i < 0 || i >= n) throw py::index_error("internal: no such element");
+        return py::reinterpret_borrow<py::object>(objectOf(items_[static_cast<std::size_t>(i)]));
+    }
+    std::unique_ptr<ObjectTexts> slice(const py::slice& s) const
+    {
+        std::size_t start, stop, step, length;
+        if (!s.compute(items_.size(), &start, &stop, &step, &length) || step != 1)
+            throw py::value_error("internal: a slice of step 1 was expected");
+        auto part = std::make_unique<ObjectTexts>();
+        part->items_.assign(items_.begin() + static_cast<std::ptrdiff_t>(start),
+                            items_.begin() + static_cast<std::ptrdiff_t>(start + length));
+        for (const std::uintptr_t item : part->items_)
+            Py_INCREF(objectOf(item));
+        part->widest_ = widest_;
+        return part;
+    }
+
+private:
+    std::vector<std::uintptr_t> items_;
+    std::size_t widest_ = 0;
+    long long bad_ = -1;
+};
+
+// The text of an element of ObjectTexts where the object keeps it: a str's code units, of the
+// str's kind, or a bytes object's bytes. It reads only fields of the object that stay as they are
+// while it is referred to, and calls nothing of the interpreter's: safe without the GIL.
+TextRef textOfObject(std::uintptr_t item)
+{
+    PyObject* o = ObjectTexts::objectOf(item);
+    TextRef t;
+    if (item & ObjectTexts::kBytes) {
+        t.data = reinterpret_cast<PyBytesObject*>(o)->ob_sval;
+        t.length = static_cast<std::size_t>(Py_SIZE(o));
+        return t;
+    }
+    t.data = PyUnicode_DATA(o);
+    t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
+    if (PyUnicode_IS_ASCII(o)) return t; // its code units are its UTF-8 bytes
+    const int kind = PyUnicode_KIND(o);
+    t.units = kind == PyUnicode_1BYTE_KIND ? TextRef::Units::ucs1 : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2 : TextRef::Units::ucs4;
+    return t;
+}
+
 // A flat array argument as it comes from the Python half: int64, float64, fixed-width text ('U' or
-// 'S'), or an object array of str and bytes, whose elements are looked up once while the GIL is
-// held (the Python half passes a copy of the array, which keeps each object alive).
+// 'S'), or the texts of an object array or list (ObjectTexts), each read where it lies.
 struct Column {
     const char* data = nullptr;
     std::size_t itemsize = 0;
-    bool unicode = false;          // fixed-width text: UCS-4 ('U') rather than bytes ('S')
-    std::vector<TextRef> objects;  // an object array's texts, else empty
-    bool isObjects = false;
+    bool unicode = false;               // fixed-width text: UCS-4 ('U') rather than bytes ('S')
+    const std::uintptr_t* objects = nullptr; // the elements of ObjectTexts, else none
     std::int64_t integer(std::size_t i) const
     {
         std::int64_t v;
@@ -179,7 +279,7 @@ struct Column {
     }
     TextRef text(std::size_t i) const
     {
-        if (isObjects) return objects[i];
+        if (objects != nullptr) return textOfObject(objects[i]);
         const char* item = data + i * itemsize;
         TextRef t;
         t.data = item;
@@ -202,36 +302,6 @@ struct Column {
         return t;
     }
 };
-
-// The texts of an object array of str and bytes, with the GIL held; bad: the first element that is
-// neither (or -1), where the looking up stops.
-std::vector<TextRef> objectTexts(const char* data, std::size_t count, long long& bad)
-{
-    std::vector<TextRef> texts(count);
-    bad = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        PyObject* o;
-        std::memcpy(&o, data + i * sizeof o, sizeof o);
-        TextRef& t = texts[i];
-        if (o != nullptr && PyUnicode_Check(o) && PyUnicode_READY(o) == 0) {
-            t.data = PyUnicode_DATA(o);
-            t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
-            const int kind = PyUnicode_KIND(o);
-            t.units = kind == PyUnicode_1BYTE_KIND   ? TextRef::Units::ucs1
-                      : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2
-                                                     : TextRef::Units::ucs4;
-        } else if (o != nullptr && PyBytes_Check(o)) {
-            t.data = PyBytes_AS_STRING(o);
-            t.length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
-        } else {
-            PyErr_Clear();
-            bad = static_cast<long long>(i);
-            texts.resize(i);
-            break;
-        }
-    }
-    return texts;
-}
 
 constexpr std::size_t kMaxText = notations::kMaxInputLength;
 
@@ -744,40 +814,43 @@ Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t thr
     return outcome;
 }
 
-// A flat contiguous argument; an object array's texts are looked up here, with the GIL.
-Column columnOf(const py::buffer& b)
+// A flat contiguous argument: an array, or the texts of an object array or list (ObjectTexts).
+Column columnOf(const py::object& argument)
 {
-    const py::buffer_info info = b.request();
+    Column c;
+    if (py::isinstance<ObjectTexts>(argument)) {
+        const ObjectTexts& texts = argument.cast<const ObjectTexts&>();
+        if (texts.bad() >= 0) throw py::value_error("internal: an element is neither str nor bytes");
+        c.objects = texts.items();
+        return c;
+    }
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(argument).request();
     if (info.ndim != 1 || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
         throw py::value_error("internal: a flat contiguous argument was expected");
-    Column c;
+    // Its elements could change or go while a conversion reads them without the GIL.
+    if (info.format == "O") throw py::value_error("internal: objects go as text_objects(array)");
     c.data = static_cast<const char*>(info.ptr);
     c.itemsize = static_cast<std::size_t>(info.itemsize);
     c.unicode = !info.format.empty() && info.format.back() == 'w';
-    if (info.format == "O") {
-        long long bad;
-        c.objects = objectTexts(c.data, static_cast<std::size_t>(info.shape[0]), bad);
-        c.isObjects = true;
-        if (bad >= 0) throw py::type_error("internal: an element is neither str nor bytes");
-    }
     return c;
 }
 
-// text_objects(array): for an object array, (the longest text in characters, the first element
-// that is neither str nor bytes or -1), so that the Python half can size the input field and
-// refuse the wrong type before converting. str and bytes may be mixed: each is read as its text.
-py::tuple textObjects(const py::buffer& b)
+// text_objects(elements): the texts of a flat contiguous object array or a list (ObjectTexts), for
+// convert, with the GIL held. str and bytes may be mixed: each is read as its text. Its widest()
+// sizes the input field and its bad(), checked before converting, is the element of the wrong type.
+std::unique_ptr<ObjectTexts> textObjects(const py::object& elements)
 {
-    const py::buffer_info info = b.request();
+    auto texts = std::make_unique<ObjectTexts>();
+    if (PyList_Check(elements.ptr())) {
+        const auto* list = reinterpret_cast<PyListObject*>(elements.ptr());
+        texts->take(list->ob_item, static_cast<std::size_t>(Py_SIZE(list)));
+        return texts;
+    }
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(elements).request();
     if (info.ndim != 1 || info.format != "O" || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
         throw py::value_error("internal: a flat contiguous object array was expected");
-    long long bad;
-    const std::vector<TextRef> texts =
-        objectTexts(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.shape[0]), bad);
-    std::size_t widest = 0;
-    for (const TextRef& t : texts)
-        widest = std::max(widest, t.length);
-    return py::make_tuple(widest, bad);
+    texts->take(static_cast<PyObject* const*>(info.ptr), static_cast<std::size_t>(info.shape[0]));
+    return texts;
 }
 
 // The options the command line reads with under --from name (or "any"), --near date and --carry.
@@ -1076,8 +1149,8 @@ void epochOf(Request& r, const std::optional<std::string>& epoch)
 //             DIGITS": see datetime64Text), "gps_ns" and "unix_ns" (one int64 column of
 //             nanoseconds; they need a precision), "now" (none) or "text" (strings, read as the
 //             notation named, "any" by their form)
-//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, or objects
-//             (str or bytes) that the caller's array alone refers to
+//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, or the texts
+//             of an object array or list (text_objects)
 //   out       a flat contiguous structured array of that length (any length for "now")
 //   layout    (field index, byte offset, characters) of each field of a record; the indices from
 //             the command line's last field on are gps_time_ns, unix_ns, elapsed_ns, then the
@@ -1089,7 +1162,7 @@ void epochOf(Request& r, const std::optional<std::string>& epoch)
 //             10^-precision s, the text fields written with that many decimals
 //   epoch     --epoch: the instant elapsed and met: count from, any notation as text, or none
 // Returns (first refused element or -1, its reason, the characters each text field needed).
-py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
+py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::object>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
                   long validOffset, bool coerce, const std::optional<std::string>& near, bool carry,
                   std::size_t threads, int precision, const std::optional<std::string>& epoch)
@@ -1099,7 +1172,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     const py::buffer_info o = out.request(true);
     r.job = jobOf(o, layout, validOffset, coerce);
     r.count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
-    for (const py::buffer& a : args)
+    for (const py::object& a : args)
         r.columns.push_back(columnOf(a));
     r.near = near;
     r.carry = carry;
@@ -1189,7 +1262,13 @@ PYBIND11_MODULE(_timeconv, m)
     m.attr("default_field_count") = notations::kFieldCount; // the fields written when none are named
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
-    m.def("text_objects", &textObjects, "An object array's longest text and first element not text.");
+    py::class_<ObjectTexts>(m, "ObjectTexts", "The texts of an object array or list, held for convert.")
+        .def_property_readonly("widest", &ObjectTexts::widest, "Characters of the longest text.")
+        .def_property_readonly("bad", &ObjectTexts::bad, "The first element neither str nor bytes, or -1.")
+        .def("__len__", &ObjectTexts::size)
+        .def("__getitem__", &ObjectTexts::item)
+        .def("__getitem__", &ObjectTexts::slice);
+    m.def("text_objects", &textObjects, "The texts of a flat object array or a list, for convert.");
     m.attr("datetime64_field") = kDatetime64Field;
     m.def(
         "use_leap_table",

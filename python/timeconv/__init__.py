@@ -267,22 +267,28 @@ def _own_nuls(text):
 
 
 def _texts(value, function):
-    """Text as numpy holds it, for the compiled module to read in place, and the most characters
-    an element has: fixed-width 'U' (in the machine's byte order) or 'S', or a private copy of an
-    object array of str and bytes (the copy refers to the same objects, and no other code can
-    change which)."""
+    """Text as the compiled module reads it in place, flat, with its shape and the most characters
+    an element has: fixed-width 'U' (in the machine's byte order) or 'S', or the texts of an object
+    array or list of str and bytes (text_objects), which refer to each element, so that the
+    conversion reads them without the GIL whatever other code does to the array or list meanwhile."""
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
         a = value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
     elif isinstance(value, (str, bytes)):
         a = np.asarray(_own_nuls(value))
     else:
-        a = np.array(value, dtype=object)  # a copy, even of an object array
-        width, bad = _timeconv.text_objects(a.reshape(-1))
-        if bad >= 0:
-            wrong = a.reshape(-1)[bad]
-            raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
-        return a, width
-    return a, a.dtype.itemsize // (4 if a.dtype.kind == "U" else 1)
+        if type(value) is list:
+            # A list of texts is read as it is: an array made of it would cost a pass over it.
+            texts = _timeconv.text_objects(value)
+            if texts.bad < 0:
+                return texts, (len(texts),), texts.widest
+            # Anything else in it (lists in the list, for more dimensions) as numpy takes it.
+        a = value if isinstance(value, np.ndarray) and value.dtype.kind == "O" else np.array(value, dtype=object)
+        flat = np.ascontiguousarray(a).reshape(-1)
+        texts = _timeconv.text_objects(flat)
+        if texts.bad >= 0:
+            raise TypeError(f"{function}: strings must be str (or bytes), not {type(flat[texts.bad]).__name__}")
+        return texts, a.shape, texts.widest
+    return np.ascontiguousarray(a).reshape(-1), a.shape, a.dtype.itemsize // (4 if a.dtype.kind == "U" else 1)
 
 
 def _broadcast(arrays, names, function):
@@ -662,9 +668,7 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
     elif notation not in NOTATIONS:
         raise ValueError(f"parse: no notation {notation!r}; the notations are {', '.join(NOTATIONS)}")
     frame = _frame_of(as_frame, (strings,))
-    a, width = _texts(_plain(strings), "parse")
-    shape = a.shape
-    flat = np.ascontiguousarray(a).reshape(-1)
+    flat, shape, width = _texts(_plain(strings), "parse")
 
     def describe(i):
         text = flat[i]
