@@ -156,12 +156,28 @@ struct TextRef {
     enum class Units : unsigned char { bytes, ucs1, ucs2, ucs4 } units = Units::bytes;
 };
 
-// The elements of an object array or of a list, str and bytes, as a conversion reads them without
-// the GIL: this holds a reference to each, so that each stays alive and the same whatever other
-// threads do to the array or list meanwhile, and every str in it is ready (immutable from then
-// on). Made and freed with the GIL held, in one pass over the elements each way, which tells str
-// from bytes once; the texts themselves are looked up where they are read (textOfObject), by the
-// conversion's own threads.
+// The elements of an object array or of a list as the Python half passes them: read, and referred
+// to, with the GIL held only.
+struct ObjectSource {
+    PyObject* list = nullptr;           // a list, or
+    PyObject* const* array = nullptr;   // a flat object array's pointers
+    std::size_t count = 0;
+
+    // Elements [begin, begin + n), as they are now.
+    PyObject* const* at(std::size_t begin, std::size_t n) const
+    {
+        if (list == nullptr) return array + begin;
+        if (static_cast<std::size_t>(Py_SIZE(list)) < begin + n)
+            throw py::value_error("the list of texts changed size while it was converted");
+        return reinterpret_cast<PyListObject*>(list)->ob_item + begin;
+    }
+};
+
+// Elements of an object array or list, str and bytes, as a conversion reads them without the GIL:
+// this holds a reference to each, so that each stays alive and the same whatever other threads do
+// to the array or list meanwhile, and every str in it is ready (immutable from then on). Taken and
+// given back with the GIL held, which tells str from bytes once; the texts themselves are looked up
+// where they are read (textOfObject), by the conversion's own threads.
 class ObjectTexts {
 public:
     static constexpr std::uintptr_t kBytes = 1; // the low bit of an element that is bytes
@@ -169,72 +185,54 @@ public:
     ObjectTexts() = default;
     ObjectTexts(const ObjectTexts&) = delete;
     ObjectTexts& operator=(const ObjectTexts&) = delete;
-    ~ObjectTexts()
-    {
-        for (const std::uintptr_t item : items_)
-            Py_DECREF(objectOf(item));
-    }
+    ~ObjectTexts() { giveBack(); }
 
-    // Takes elements [0, count) of objects (an object array's pointers or a list's), while each
-    // is str or bytes; the first that is neither, if any, is bad() and ends the taking.
-    void take(PyObject* const* objects, std::size_t count)
+    // Takes elements [0, count) of objects while each is str or bytes; false, and bad() the first
+    // that is neither, if one is not.
+    bool take(PyObject* const* objects, std::size_t count)
     {
+        giveBack();
         items_.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             PyObject* o = objects[i];
-            std::size_t length;
-            std::uintptr_t item = reinterpret_cast<std::uintptr_t>(o);
-            if (o != nullptr && PyUnicode_Check(o)) {
-#if PY_VERSION_HEX < 0x030C0000
-                // A str of the old API's (from extensions only) is made ready before any thread reads it.
-                if (PyUnicode_READY(o) != 0) throw py::error_already_set();
-#endif
-                length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
-            } else if (o != nullptr && PyBytes_Check(o)) {
-                length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
-                item |= kBytes;
-            } else {
+            const std::uintptr_t item = kindOf(o);
+            if (item == 0) {
                 bad_ = static_cast<long long>(i);
-                return;
+                return false;
             }
             Py_INCREF(o);
             items_.push_back(item);
-            widest_ = std::max(widest_, length);
         }
+        return true;
+    }
+
+    void giveBack()
+    {
+        for (const std::uintptr_t item : items_)
+            Py_DECREF(objectOf(item));
+        items_.clear();
     }
 
     const std::uintptr_t* items() const { return items_.data(); }
-    std::size_t size() const { return items_.size(); }
-    std::size_t widest() const { return widest_; } // characters of the longest text (bytes of bytes)
-    long long bad() const { return bad_; }         // the first element neither str nor bytes, or -1
+    long long bad() const { return bad_; }
 
+    // o as an element (kBytes set for bytes), or 0 when it is neither str nor bytes. With the GIL.
+    static std::uintptr_t kindOf(PyObject* o)
+    {
+        if (o != nullptr && PyUnicode_Check(o)) {
+#if PY_VERSION_HEX < 0x030C0000
+            // A str of the old API's (from extensions only) is made ready before any thread reads it.
+            if (PyUnicode_READY(o) != 0) throw py::error_already_set();
+#endif
+            return reinterpret_cast<std::uintptr_t>(o);
+        }
+        if (o != nullptr && PyBytes_Check(o)) return reinterpret_cast<std::uintptr_t>(o) | kBytes;
+        return 0;
+    }
     static PyObject* objectOf(std::uintptr_t item) { return reinterpret_cast<PyObject*>(item & ~kBytes); }
-
-    // Element i as an object, or a slice of the elements (with step 1) as texts of their own.
-    py::object item(std::ptrdiff_t i) const
-    {
-        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(items_.size());
-        if (i < 0) i += n;
-        if (i < 0 || i >= n) throw py::index_error("internal: no such element");
-        return py::reinterpret_borrow<py::object>(objectOf(items_[static_cast<std::size_t>(i)]));
-    }
-    std::unique_ptr<ObjectTexts> slice(const py::slice& s) const
-    {
-        std::size_t start, stop, step, length;
-        if (!s.compute(items_.size(), &start, &stop, &step, &length) || step != 1)
-            throw py::value_error("internal: a slice of step 1 was expected");
-        auto part = std::make_unique<ObjectTexts>();
-        part->items_.assign(items_.begin() + static_cast<std::ptrdiff_t>(start),
-                            items_.begin() + static_cast<std::ptrdiff_t>(start + length));
-        for (const std::uintptr_t item : part->items_)
-            Py_INCREF(objectOf(item));
-        part->widest_ = widest_;
-        return part;
-    }
 
 private:
     std::vector<std::uintptr_t> items_;
-    std::size_t widest_ = 0;
     long long bad_ = -1;
 };
 
@@ -259,12 +257,13 @@ TextRef textOfObject(std::uintptr_t item)
 }
 
 // A flat array argument as it comes from the Python half: int64, float64, fixed-width text ('U' or
-// 'S'), or the texts of an object array or list (ObjectTexts), each read where it lies.
+// 'S'), or an object array or list of str and bytes, each read where it lies.
 struct Column {
     const char* data = nullptr;
     std::size_t itemsize = 0;
     bool unicode = false;               // fixed-width text: UCS-4 ('U') rather than bytes ('S')
-    const std::uintptr_t* objects = nullptr; // the elements of ObjectTexts, else none
+    ObjectSource source;                     // an object array's or list's elements, or none
+    const std::uintptr_t* objects = nullptr; // those of them taken (ObjectTexts), from source.count on
     std::int64_t integer(std::size_t i) const
     {
         std::int64_t v;
@@ -814,43 +813,55 @@ Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t thr
     return outcome;
 }
 
-// A flat contiguous argument: an array, or the texts of an object array or list (ObjectTexts).
+// The elements of a flat contiguous object array or a list.
+ObjectSource objectSourceOf(const py::object& elements)
+{
+    ObjectSource source;
+    if (PyList_Check(elements.ptr())) {
+        source.list = elements.ptr();
+        source.count = static_cast<std::size_t>(PyList_GET_SIZE(source.list));
+        return source;
+    }
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(elements).request();
+    if (info.ndim != 1 || info.format != "O" || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
+        throw py::value_error("internal: a flat contiguous object array was expected");
+    source.array = static_cast<PyObject* const*>(info.ptr);
+    source.count = static_cast<std::size_t>(info.shape[0]);
+    return source;
+}
+
+// A flat contiguous argument: an array, or a list (of texts).
 Column columnOf(const py::object& argument)
 {
     Column c;
-    if (py::isinstance<ObjectTexts>(argument)) {
-        const ObjectTexts& texts = argument.cast<const ObjectTexts&>();
-        if (texts.bad() >= 0) throw py::value_error("internal: an element is neither str nor bytes");
-        c.objects = texts.items();
+    const py::buffer_info info = PyList_Check(argument.ptr()) ? py::buffer_info() : py::reinterpret_borrow<py::buffer>(argument).request();
+    if (PyList_Check(argument.ptr()) || info.format == "O") {
+        c.source = objectSourceOf(argument);
         return c;
     }
-    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(argument).request();
     if (info.ndim != 1 || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
         throw py::value_error("internal: a flat contiguous argument was expected");
-    // Its elements could change or go while a conversion reads them without the GIL.
-    if (info.format == "O") throw py::value_error("internal: objects go as text_objects(array)");
     c.data = static_cast<const char*>(info.ptr);
     c.itemsize = static_cast<std::size_t>(info.itemsize);
     c.unicode = !info.format.empty() && info.format.back() == 'w';
     return c;
 }
 
-// text_objects(elements): the texts of a flat contiguous object array or a list (ObjectTexts), for
-// convert, with the GIL held. str and bytes may be mixed: each is read as its text. Its widest()
-// sizes the input field and its bad(), checked before converting, is the element of the wrong type.
-std::unique_ptr<ObjectTexts> textObjects(const py::object& elements)
+// text_objects(elements): for a flat contiguous object array or a list, (the longest text in
+// characters, the first element that is neither str nor bytes or -1), with the GIL held, so that
+// the Python half can size the input field and name the element of the wrong type. str and bytes
+// may be mixed: each is read as its text.
+py::tuple textObjects(const py::object& elements)
 {
-    auto texts = std::make_unique<ObjectTexts>();
-    if (PyList_Check(elements.ptr())) {
-        const auto* list = reinterpret_cast<PyListObject*>(elements.ptr());
-        texts->take(list->ob_item, static_cast<std::size_t>(Py_SIZE(list)));
-        return texts;
+    const ObjectSource source = objectSourceOf(elements);
+    PyObject* const* objects = source.at(0, source.count);
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < source.count; ++i) {
+        const std::uintptr_t item = ObjectTexts::kindOf(objects[i]);
+        if (item == 0) return py::make_tuple(widest, static_cast<long long>(i));
+        widest = std::max(widest, textOfObject(item).length);
     }
-    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(elements).request();
-    if (info.ndim != 1 || info.format != "O" || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
-        throw py::value_error("internal: a flat contiguous object array was expected");
-    texts->take(static_cast<PyObject* const*>(info.ptr), static_cast<std::size_t>(info.shape[0]));
-    return texts;
+    return py::make_tuple(widest, -1);
 }
 
 // The options the command line reads with under --from name (or "any"), --near date and --carry.
@@ -1075,21 +1086,64 @@ Outcome convertDatetime64(const Request& r, const std::string& notation)
                  r.threads);
 }
 
+// An object array's or list's texts converted a share at a time: with the GIL, a reference taken to
+// each element of the share (ObjectTexts), which is then converted by read without the GIL (run),
+// and the references given back. Between shares the GIL is free: Python threads that convert arrays
+// of their own take turns at it for the short steps and convert at the same time, where one pass
+// over all the elements with the GIL would keep the others waiting. The shares grow, so that a
+// thread running Python code, which may keep the GIL up to its switch interval (5 ms) each time,
+// delays few of them, up to a size whose step with the GIL takes a few ms. An element neither str
+// nor bytes stops it (TypeError, before its share is converted).
+constexpr std::size_t kFirstShare = std::size_t{1} << 15; // elements a thread
+constexpr std::size_t kLastShare = std::size_t{1} << 20;
+
+template <class Read>
+Outcome convertShares(Request& r, Column& c, const Read& read)
+{
+    const std::size_t count = r.count;
+    char* const out = r.job.out;
+    Outcome outcome;
+    outcome.needed.assign(r.job.slots.size(), 0);
+    ObjectTexts texts;
+    const std::size_t threads = std::max<std::size_t>(r.threads, 1);
+    std::size_t share = kFirstShare * threads;
+    for (std::size_t begin = 0; begin < count; begin += share, share = std::min(2 * share, kLastShare * threads)) {
+        const std::size_t n = std::min(share, count - begin);
+        if (!texts.take(c.source.at(begin, n), n))
+            throw py::type_error("internal: element " + std::to_string(begin + static_cast<std::size_t>(texts.bad())) +
+                                 " is neither str nor bytes");
+        c.objects = texts.items();
+        r.count = n;
+        r.job.out = out + begin * r.job.itemsize;
+        const Outcome part = runAt(r, read, r.threads);
+        for (std::size_t s = 0; s < part.needed.size(); ++s)
+            outcome.needed[s] = std::max(outcome.needed[s], part.needed[s]);
+        if (part.bad >= 0) {
+            outcome.bad = static_cast<long long>(begin) + part.bad;
+            outcome.reason = part.reason;
+            break;
+        }
+    }
+    r.count = count;
+    r.job.out = out;
+    return outcome;
+}
+
 // Text read as the notation named ("any": by its form), blanks around it dropped, "now" the clock.
-Outcome convertText(const Request& r, const std::string& notation)
+Outcome convertText(Request& r, const std::string& notation)
 {
     r.need(1);
     notations::ReadOptions options = r.options(notation, r.near);
     options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
-    const Column& c = r.columns[0];
-    return runAt(r,
-                 [&c, options, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
-                                           std::string_view& input) mutable {
-                     if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
-                     if (input == "now") return nowAs(options, n, why);
-                     return readAs(options, t.bytes, t.bytes + t.size, n, why);
-                 },
-                 r.threads);
+    Column& c = r.columns[0];
+    const auto read = [&c, options, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
+                                                std::string_view& input) mutable {
+        if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
+        if (input == "now") return nowAs(options, n, why);
+        return readAs(options, t.bytes, t.bytes + t.size, n, why);
+    };
+    if (c.source.list != nullptr || c.source.array != nullptr) return convertShares(r, c, read);
+    return runAt(r, read, r.threads);
 }
 
 // int64 counts of nanoseconds of GPS time or of POSIX time, exact as they are (at a precision).
@@ -1149,8 +1203,8 @@ void epochOf(Request& r, const std::optional<std::string>& epoch)
 //             DIGITS": see datetime64Text), "gps_ns" and "unix_ns" (one int64 column of
 //             nanoseconds; they need a precision), "now" (none) or "text" (strings, read as the
 //             notation named, "any" by their form)
-//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, or the texts
-//             of an object array or list (text_objects)
+//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, objects (str
+//             or bytes), or a list of str and bytes
 //   out       a flat contiguous structured array of that length (any length for "now")
 //   layout    (field index, byte offset, characters) of each field of a record; the indices from
 //             the command line's last field on are gps_time_ns, unix_ns, elapsed_ns, then the
@@ -1262,13 +1316,7 @@ PYBIND11_MODULE(_timeconv, m)
     m.attr("default_field_count") = notations::kFieldCount; // the fields written when none are named
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
-    py::class_<ObjectTexts>(m, "ObjectTexts", "The texts of an object array or list, held for convert.")
-        .def_property_readonly("widest", &ObjectTexts::widest, "Characters of the longest text.")
-        .def_property_readonly("bad", &ObjectTexts::bad, "The first element neither str nor bytes, or -1.")
-        .def("__len__", &ObjectTexts::size)
-        .def("__getitem__", &ObjectTexts::item)
-        .def("__getitem__", &ObjectTexts::slice);
-    m.def("text_objects", &textObjects, "The texts of a flat object array or a list, for convert.");
+    m.def("text_objects", &textObjects, "An object array's or list's longest text and first element not text.");
     m.attr("datetime64_field") = kDatetime64Field;
     m.def(
         "use_leap_table",
