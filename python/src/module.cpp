@@ -156,11 +156,11 @@ struct TextRef {
     enum class Units : unsigned char { bytes, ucs1, ucs2, ucs4 } units = Units::bytes;
 };
 
-// The elements of an object array or of a list as the Python half passes them: read, and referred
-// to, with the GIL held only.
+// The elements of an object array or of a list as the Python half passes them, read with the GIL
+// held only.
 struct ObjectSource {
-    PyObject* list = nullptr;           // a list, or
-    PyObject* const* array = nullptr;   // a flat object array's pointers
+    PyObject* list = nullptr;         // a list, or
+    PyObject* const* array = nullptr; // a flat object array's pointers
     std::size_t count = 0;
 
     // Elements [begin, begin + n), as they are now.
@@ -173,88 +173,106 @@ struct ObjectSource {
     }
 };
 
-// Elements of an object array or list, str and bytes, as a conversion reads them without the GIL:
-// this holds a reference to each, so that each stays alive and the same whatever other threads do
-// to the array or list meanwhile, and every str in it is ready (immutable from then on). Taken and
-// given back with the GIL held, which tells str from bytes once; the texts themselves are looked up
-// where they are read (textOfObject), by the conversion's own threads.
+// An element's text where the object keeps it: a str's code units of its kind (ASCII as bytes, its
+// UTF-8), a bytes object's bytes; false when it is neither str nor bytes. With the GIL held.
+bool textOfObject(PyObject* o, TextRef& t)
+{
+    if (o != nullptr && PyUnicode_Check(o)) {
+#if PY_VERSION_HEX < 0x030C0000
+        // A str of the old API's (from extensions only) is made ready first.
+        if (PyUnicode_READY(o) != 0) throw py::error_already_set();
+#endif
+        t.data = PyUnicode_DATA(o);
+        t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
+        const int kind = PyUnicode_KIND(o);
+        t.units = PyUnicode_IS_ASCII(o)           ? TextRef::Units::bytes
+                  : kind == PyUnicode_1BYTE_KIND ? TextRef::Units::ucs1
+                  : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2
+                                                 : TextRef::Units::ucs4;
+        return true;
+    }
+    if (o != nullptr && PyBytes_Check(o)) {
+        t.data = PyBytes_AS_STRING(o);
+        t.length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
+        t.units = TextRef::Units::bytes;
+        return true;
+    }
+    return false;
+}
+
+// The texts of a share of an object array's or list's elements, copied out of the objects while
+// the GIL is held, for a conversion to read without it: no object is touched then, whatever other
+// threads do to the array, the list or the objects, and none is written to (a reference taken to
+// each, then given back, would write twice to every object, and to the same ones as another
+// thread converting the same array). Each text is copied as it is stored, blanks and all, for the
+// conversion to read as it reads a str's storage. The buffers are kept from share to share.
 class ObjectTexts {
 public:
-    static constexpr std::uintptr_t kBytes = 1; // the low bit of an element that is bytes
+    // Room for shares of up to most elements of some 32 bytes, taken at once: the system fills new
+    // pages with zeros one at a time, and memory freed and asked for again at one size is reused.
+    explicit ObjectTexts(std::size_t most)
+    {
+        items_.reserve(most);
+        grow(0, most);
+    }
 
-    ObjectTexts() = default;
-    ObjectTexts(const ObjectTexts&) = delete;
-    ObjectTexts& operator=(const ObjectTexts&) = delete;
-    ~ObjectTexts() { giveBack(); }
-
-    // Takes elements [0, count) of objects while each is str or bytes; false, and bad() the first
+    // Copies the texts of objects [0, count) while each is str or bytes; false, and bad() the first
     // that is neither, if one is not.
     bool take(PyObject* const* objects, std::size_t count)
     {
-        giveBack();
-        items_.reserve(count);
+        items_.resize(count);
+        used_ = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            PyObject* o = objects[i];
-            const std::uintptr_t item = kindOf(o);
-            if (item == 0) {
+            TextRef t;
+            if (!textOfObject(objects[i], t)) {
                 bad_ = static_cast<long long>(i);
                 return false;
             }
-            Py_INCREF(o);
-            items_.push_back(item);
+            const std::size_t unit = t.units == TextRef::Units::ucs4   ? 4
+                                     : t.units == TextRef::Units::ucs2 ? 2
+                                                                       : 1;
+            const std::size_t at = unit > 1 ? (used_ + 3) & ~std::size_t{3} : used_; // wide units aligned
+            const std::size_t size = t.length * unit;
+            if (at + size > capacity_) grow(at + size, count - i);
+            std::memcpy(bytes_.get() + at, t.data, size);
+            items_[i] = {at, t.length, static_cast<std::uint64_t>(t.units)};
+            used_ = at + size;
         }
         return true;
     }
 
-    void giveBack()
+    TextRef text(std::size_t i) const
     {
-        for (const std::uintptr_t item : items_)
-            Py_DECREF(objectOf(item));
-        items_.clear();
-    }
-
-    const std::uintptr_t* items() const { return items_.data(); }
-    long long bad() const { return bad_; }
-
-    // o as an element (kBytes set for bytes), or 0 when it is neither str nor bytes. With the GIL.
-    static std::uintptr_t kindOf(PyObject* o)
-    {
-        if (o != nullptr && PyUnicode_Check(o)) {
-#if PY_VERSION_HEX < 0x030C0000
-            // A str of the old API's (from extensions only) is made ready before any thread reads it.
-            if (PyUnicode_READY(o) != 0) throw py::error_already_set();
-#endif
-            return reinterpret_cast<std::uintptr_t>(o);
-        }
-        if (o != nullptr && PyBytes_Check(o)) return reinterpret_cast<std::uintptr_t>(o) | kBytes;
-        return 0;
-    }
-    static PyObject* objectOf(std::uintptr_t item) { return reinterpret_cast<PyObject*>(item & ~kBytes); }
-
-private:
-    std::vector<std::uintptr_t> items_;
-    long long bad_ = -1;
-};
-
-// The text of an element of ObjectTexts where the object keeps it: a str's code units, of the
-// str's kind, or a bytes object's bytes. It reads only fields of the object that stay as they are
-// while it is referred to, and calls nothing of the interpreter's: safe without the GIL.
-TextRef textOfObject(std::uintptr_t item)
-{
-    PyObject* o = ObjectTexts::objectOf(item);
-    TextRef t;
-    if (item & ObjectTexts::kBytes) {
-        t.data = reinterpret_cast<PyBytesObject*>(o)->ob_sval;
-        t.length = static_cast<std::size_t>(Py_SIZE(o));
+        const Item& item = items_[i];
+        TextRef t;
+        t.data = bytes_.get() + item.offset;
+        t.length = item.length;
+        t.units = static_cast<TextRef::Units>(item.units);
         return t;
     }
-    t.data = PyUnicode_DATA(o);
-    t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
-    if (PyUnicode_IS_ASCII(o)) return t; // its code units are its UTF-8 bytes
-    const int kind = PyUnicode_KIND(o);
-    t.units = kind == PyUnicode_1BYTE_KIND ? TextRef::Units::ucs1 : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2 : TextRef::Units::ucs4;
-    return t;
-}
+    long long bad() const { return bad_; }
+
+private:
+    // Room for at least need bytes, and some for the texts still to come.
+    void grow(std::size_t need, std::size_t more)
+    {
+        const std::size_t capacity = std::max(need + 32 * more, 2 * capacity_);
+        std::unique_ptr<char[]> bytes(new char[capacity]);
+        if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_);
+        bytes_ = std::move(bytes);
+        capacity_ = capacity;
+    }
+
+    struct Item {
+        std::uint64_t offset;
+        std::uint64_t length : 62; // code units
+        std::uint64_t units : 2;   // TextRef::Units
+    };
+    std::vector<Item> items_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0, used_ = 0;
+    long long bad_ = -1;
+};
 
 // A flat array argument as it comes from the Python half: int64, float64, fixed-width text ('U' or
 // 'S'), or an object array or list of str and bytes, each read where it lies.
@@ -262,8 +280,8 @@ struct Column {
     const char* data = nullptr;
     std::size_t itemsize = 0;
     bool unicode = false;               // fixed-width text: UCS-4 ('U') rather than bytes ('S')
-    ObjectSource source;                     // an object array's or list's elements, or none
-    const std::uintptr_t* objects = nullptr; // those of them taken (ObjectTexts), from source.count on
+    ObjectSource source;                // an object array's or list's elements, or none
+    const ObjectTexts* texts = nullptr; // the texts of the share of them taken
     std::int64_t integer(std::size_t i) const
     {
         std::int64_t v;
@@ -278,7 +296,7 @@ struct Column {
     }
     TextRef text(std::size_t i) const
     {
-        if (objects != nullptr) return textOfObject(objects[i]);
+        if (texts != nullptr) return texts->text(i);
         const char* item = data + i * itemsize;
         TextRef t;
         t.data = item;
@@ -834,8 +852,12 @@ ObjectSource objectSourceOf(const py::object& elements)
 Column columnOf(const py::object& argument)
 {
     Column c;
-    const py::buffer_info info = PyList_Check(argument.ptr()) ? py::buffer_info() : py::reinterpret_borrow<py::buffer>(argument).request();
-    if (PyList_Check(argument.ptr()) || info.format == "O") {
+    if (PyList_Check(argument.ptr())) {
+        c.source = objectSourceOf(argument);
+        return c;
+    }
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(argument).request();
+    if (info.format == "O") {
         c.source = objectSourceOf(argument);
         return c;
     }
@@ -857,9 +879,9 @@ py::tuple textObjects(const py::object& elements)
     PyObject* const* objects = source.at(0, source.count);
     std::size_t widest = 0;
     for (std::size_t i = 0; i < source.count; ++i) {
-        const std::uintptr_t item = ObjectTexts::kindOf(objects[i]);
-        if (item == 0) return py::make_tuple(widest, static_cast<long long>(i));
-        widest = std::max(widest, textOfObject(item).length);
+        TextRef t;
+        if (!textOfObject(objects[i], t)) return py::make_tuple(widest, static_cast<long long>(i));
+        widest = std::max(widest, t.length);
     }
     return py::make_tuple(widest, -1);
 }
@@ -1086,16 +1108,16 @@ Outcome convertDatetime64(const Request& r, const std::string& notation)
                  r.threads);
 }
 
-// An object array's or list's texts converted a share at a time: with the GIL, a reference taken to
-// each element of the share (ObjectTexts), which is then converted by read without the GIL (run),
-// and the references given back. Between shares the GIL is free: Python threads that convert arrays
-// of their own take turns at it for the short steps and convert at the same time, where one pass
-// over all the elements with the GIL would keep the others waiting. The shares grow, so that a
-// thread running Python code, which may keep the GIL up to its switch interval (5 ms) each time,
-// delays few of them, up to a size whose step with the GIL takes a few ms. An element neither str
-// nor bytes stops it (TypeError, before its share is converted).
+// An object array's or list's texts converted a share at a time: copied out of the objects with
+// the GIL (ObjectTexts), then converted by read without it (run). Between shares the GIL is free:
+// Python threads that convert arrays of their own take turns at it for the short steps and
+// convert at the same time, where one pass over all the elements with the GIL would keep the
+// others waiting. The shares grow, so that a thread running Python code, which may keep the GIL up
+// to its switch interval (5 ms) each time, delays few of them, up to a size whose step with the
+// GIL takes about a ms. An element neither str nor bytes stops it (TypeError, before its share is
+// converted).
 constexpr std::size_t kFirstShare = std::size_t{1} << 15; // elements a thread
-constexpr std::size_t kLastShare = std::size_t{1} << 20;
+constexpr std::size_t kLastShare = std::size_t{1} << 18;
 
 template <class Read>
 Outcome convertShares(Request& r, Column& c, const Read& read)
@@ -1104,15 +1126,15 @@ Outcome convertShares(Request& r, Column& c, const Read& read)
     char* const out = r.job.out;
     Outcome outcome;
     outcome.needed.assign(r.job.slots.size(), 0);
-    ObjectTexts texts;
     const std::size_t threads = std::max<std::size_t>(r.threads, 1);
+    ObjectTexts texts(std::min(count, kLastShare * threads));
     std::size_t share = kFirstShare * threads;
     for (std::size_t begin = 0; begin < count; begin += share, share = std::min(2 * share, kLastShare * threads)) {
         const std::size_t n = std::min(share, count - begin);
         if (!texts.take(c.source.at(begin, n), n))
             throw py::type_error("internal: element " + std::to_string(begin + static_cast<std::size_t>(texts.bad())) +
                                  " is neither str nor bytes");
-        c.objects = texts.items();
+        c.texts = &texts;
         r.count = n;
         r.job.out = out + begin * r.job.itemsize;
         const Outcome part = runAt(r, read, r.threads);
