@@ -269,8 +269,9 @@ def _own_nuls(text):
 def _texts(value):
     """Text as the compiled module reads it in place, flat, with its shape and the most characters
     an element has: fixed-width 'U' (in the machine's byte order) or 'S', or an object array or a
-    list of str and bytes, whose elements it refers to a share at a time while it converts them
-    (then the most characters is a function, called only for the input field, which costs a pass)."""
+    list of str and bytes, whose texts it copies out a share at a time, with the GIL, while it
+    converts them (then the most characters is a function, called only for the input field, which
+    costs a pass)."""
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
         a = value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
     elif isinstance(value, (str, bytes)):
