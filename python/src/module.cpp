@@ -174,13 +174,17 @@ struct ObjectSource {
 };
 
 // An element's text where the object keeps it: a str's code units of its kind (ASCII as bytes, its
-// UTF-8), a bytes object's bytes; false when it is neither str nor bytes. With the GIL held.
-bool textOfObject(PyObject* o, TextRef& t)
+// UTF-8), a bytes object's bytes; false when it is neither str nor bytes, or is a str not ready
+// and ready is false. With the GIL held, by this thread or by one waiting for this one.
+bool textOfObject(PyObject* o, TextRef& t, bool ready = true)
 {
     if (o != nullptr && PyUnicode_Check(o)) {
 #if PY_VERSION_HEX < 0x030C0000
-        // A str of the old API's (from extensions only) is made ready first.
+        // A str of the old API's (from extensions only) is made ready first, by the GIL's holder.
+        if (!PyUnicode_IS_READY(o) && !ready) return false;
         if (PyUnicode_READY(o) != 0) throw py::error_already_set();
+#else
+        (void)ready;
 #endif
         t.data = PyUnicode_DATA(o);
         t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
@@ -205,72 +209,128 @@ bool textOfObject(PyObject* o, TextRef& t)
 // threads do to the array, the list or the objects, and none is written to (a reference taken to
 // each, then given back, would write twice to every object, and to the same ones as another
 // thread converting the same array). Each text is copied as it is stored, blanks and all, for the
-// conversion to read as it reads a str's storage. The buffers are kept from share to share.
+// conversion to read as it reads a str's storage. With threads, the share is copied in as many
+// pieces at once, by helpers that only read objects while the calling thread holds the GIL and
+// waits for them: no other code runs meanwhile that could change an object. The buffers are kept
+// from share to share.
 class ObjectTexts {
 public:
-    // Room for shares of up to most elements of some 32 bytes, taken at once: the system fills new
-    // pages with zeros one at a time, and memory freed and asked for again at one size is reused.
-    explicit ObjectTexts(std::size_t most)
+    // Room for shares of up to most elements of some 32 bytes, in threads pieces, taken at once:
+    // the system fills new pages with zeros one at a time, and memory freed and asked for again at
+    // one size is reused.
+    ObjectTexts(std::size_t most, std::size_t threads)
+        : pieces_(most / kLeastPiece > 1 ? std::min(threads, most / kLeastPiece) : 1), items_(new Item[most])
     {
-        items_.reserve(most);
-        grow(0, most);
+        for (Piece& piece : pieces_)
+            piece.grow(0, most / pieces_.size() + 1);
     }
 
-    // Copies the texts of objects [0, count) while each is str or bytes; false, and bad() the first
-    // that is neither, if one is not.
+    // Copies the texts of objects [0, count), count at most the most made room for, while each is
+    // str or bytes; false, and bad() the first that is neither, if one is not.
     bool take(PyObject* const* objects, std::size_t count)
     {
-        items_.resize(count);
-        used_ = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            TextRef t;
-            if (!textOfObject(objects[i], t)) {
-                bad_ = static_cast<long long>(i);
-                return false;
-            }
-            const std::size_t unit = t.units == TextRef::Units::ucs4   ? 4
-                                     : t.units == TextRef::Units::ucs2 ? 2
-                                                                       : 1;
-            const std::size_t at = unit > 1 ? (used_ + 3) & ~std::size_t{3} : used_; // wide units aligned
-            const std::size_t size = t.length * unit;
-            if (at + size > capacity_) grow(at + size, count - i);
-            std::memcpy(bytes_.get() + at, t.data, size);
-            items_[i] = {at, t.length, static_cast<std::uint64_t>(t.units)};
-            used_ = at + size;
+        const std::size_t n = std::min(pieces_.size(), count / kLeastPiece > 1 ? count / kLeastPiece : 1);
+        std::vector<std::thread> helpers;
+        std::size_t started = 1;
+        try {
+            for (; started < n; ++started)
+                helpers.emplace_back(&ObjectTexts::copyPiece, this, objects, count, started, n, false);
+        } catch (const std::system_error&) {
+            // No more threads to be had: this one copies the rest.
         }
-        return true;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k == 0 || k >= started) copyPiece(objects, count, k, n, true);
+        }
+        for (std::thread& t : helpers)
+            t.join();
+        bad_ = -1;
+        for (std::size_t k = 0; k < n && bad_ < 0; ++k) {
+            if (pieces_[k].failure) std::rethrow_exception(pieces_[k].failure);
+            bad_ = pieces_[k].bad;
+            if (pieces_[k].unready) { // a str of the old API's, in a helper's piece: made ready here
+                copyPiece(objects, count, k, n, true);
+                bad_ = pieces_[k].bad;
+            }
+        }
+        return bad_ < 0;
     }
 
     TextRef text(std::size_t i) const
     {
         const Item& item = items_[i];
         TextRef t;
-        t.data = bytes_.get() + item.offset;
+        t.data = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(item.at));
         t.length = item.length;
         t.units = static_cast<TextRef::Units>(item.units);
         return t;
     }
-    long long bad() const { return bad_; }
+    long long bad() const { return bad_; } // the first element neither str nor bytes, or -1
 
 private:
-    // Room for at least need bytes, and some for the texts still to come.
-    void grow(std::size_t need, std::size_t more)
-    {
-        const std::size_t capacity = std::max(need + 32 * more, 2 * capacity_);
-        std::unique_ptr<char[]> bytes(new char[capacity]);
-        if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_);
-        bytes_ = std::move(bytes);
-        capacity_ = capacity;
-    }
+    static constexpr std::size_t kLeastPiece = 16384; // elements: fewer are copied by fewer threads
 
     struct Item {
-        std::uint64_t offset;
+        std::uint64_t at;          // the text's first byte: an offset in its piece's bytes while copied
         std::uint64_t length : 62; // code units
         std::uint64_t units : 2;   // TextRef::Units
     };
-    std::vector<Item> items_;
-    std::unique_ptr<char[]> bytes_;
-    std::size_t capacity_ = 0, used_ = 0;
+
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0, used = 0;
+        long long bad = -1;    // the first element of the piece neither str nor bytes
+        bool unready = false;  // or the first a str not ready, met by a helper
+        std::exception_ptr failure;
+
+        // Room for at least need bytes, and some for the texts still to come.
+        void grow(std::size_t need, std::size_t more)
+        {
+            const std::size_t size = std::max(need + 32 * more, 2 * capacity);
+            std::unique_ptr<char[]> larger(new char[size]);
+            if (used > 0) std::memcpy(larger.get(), bytes.get(), used);
+            bytes = std::move(larger);
+            capacity = size;
+        }
+    };
+
+    // Copies piece k of n of objects [0, count) into its bytes, then makes its items point there.
+    // ready: on the GIL's holder, which may make a str ready.
+    void copyPiece(PyObject* const* objects, std::size_t count, std::size_t k, std::size_t n, bool ready) noexcept
+    {
+        Piece& piece = pieces_[k];
+        const std::size_t begin = count * k / n, end = count * (k + 1) / n;
+        piece.used = 0;
+        piece.bad = -1;
+        piece.unready = false;
+        piece.failure = nullptr;
+        try {
+            for (std::size_t i = begin; i < end; ++i) {
+                TextRef t;
+                if (!textOfObject(objects[i], t, ready)) {
+                    piece.unready = !ready && PyUnicode_Check(objects[i]);
+                    piece.bad = piece.unready ? -1 : static_cast<long long>(i);
+                    return;
+                }
+                const std::size_t unit = t.units == TextRef::Units::ucs4   ? 4
+                                         : t.units == TextRef::Units::ucs2 ? 2
+                                                                           : 1;
+                const std::size_t at = unit > 1 ? (piece.used + 3) & ~std::size_t{3} : piece.used; // wide units aligned
+                const std::size_t size = t.length * unit;
+                if (at + size > piece.capacity) piece.grow(at + size, end - i);
+                std::memcpy(piece.bytes.get() + at, t.data, size);
+                items_[i] = {at, t.length, static_cast<std::uint64_t>(t.units)};
+                piece.used = at + size;
+            }
+            const auto base = reinterpret_cast<std::uintptr_t>(piece.bytes.get());
+            for (std::size_t i = begin; i < end; ++i)
+                items_[i].at += base;
+        } catch (...) {
+            piece.failure = std::current_exception();
+        }
+    }
+
+    std::vector<Piece> pieces_;
+    std::unique_ptr<Item[]> items_; // of the share
     long long bad_ = -1;
 };
 
@@ -1127,7 +1187,7 @@ Outcome convertShares(Request& r, Column& c, const Read& read)
     Outcome outcome;
     outcome.needed.assign(r.job.slots.size(), 0);
     const std::size_t threads = std::max<std::size_t>(r.threads, 1);
-    ObjectTexts texts(std::min(count, kLastShare * threads));
+    ObjectTexts texts(std::min(count, kLastShare * threads), threads);
     std::size_t share = kFirstShare * threads;
     for (std::size_t begin = 0; begin < count; begin += share, share = std::min(2 * share, kLastShare * threads)) {
         const std::size_t n = std::min(share, count - begin);

@@ -176,12 +176,13 @@ def test_object_arrays_and_lists_give_the_rows_of_the_text_array():
 
 @pytest.mark.parametrize("keywords", [{}, {"errors": "coerce"}, {"fields": ["no_such_field"]}, {"threads": 4}])
 def test_an_element_of_the_wrong_type_is_the_fault_whatever_else_is(keywords):
-    """Wherever it is, also after a refused text, beyond the first shares, or with a keyword at fault."""
-    texts = ["2450/0"] * 300_000 + ["2450/x"] + ["2450/1"] * 100_000
+    """Wherever it is, also after a refused text, beyond the first shares, in any thread's piece of
+    one, or with a keyword at fault."""
+    before, after = ["2450/0"] * 300_000 + ["2450/x"] + ["2450/1"] * 50_000, ["2450/2"] * 50_000
     for wrong, name in ((7, "int"), (None, "NoneType"), (["2450/0"], "list"), (2.5, "float")):
         for form in (list, lambda t: np.array(t, dtype=object)):
             with pytest.raises(TypeError, match=f"^parse: strings must be str \\(or bytes\\), not {name}$"):
-                timeconv.parse(form(texts + [wrong]), "gps-week", **keywords)
+                timeconv.parse(form(before + [wrong] + after), "gps-week", **keywords)
     # Lists in a list are more dimensions, as numpy makes them.
     nested = timeconv.parse([["2450/0", b"2450/1"], ["2450/2", "2450/3"]], "gps-week", fields=["gps_seconds"])
     assert nested["gps_seconds"].tolist() == [[0.0, 1.0], [2.0, 3.0]]
