@@ -19,9 +19,9 @@ Prints ns per instant (the best of RUNS, default 3, after one run untimed) and t
 module with THREADS threads in one call (default 4) beside, how much THREADS Python threads each
 converting an array of its own do beside one (job 2 with the texts in every form users pass them:
 a 'U' array, an object array of str, a list of str, each with its ns per text in one thread), and
-the cost per line of the command line's batch
-runs of the same work (weekconv --format csv, dateconv --format csv --fields gps_week,gps_seconds;
-BIN_DIR default build/bin), whole runs from start to exit, output to a file.
+the cost per line of the command line's batch runs of the same work (weekconv --format csv,
+dateconv --format csv --fields gps_week,gps_seconds; BIN_DIR default build/bin), whole runs from
+start to exit, output to a file.
 Before timing it checks that both sides agree on the GPS weeks and milliseconds of job 2 and on the
 UTC text of job 1. Needs Debian's python3-astropy.
 """
@@ -163,6 +163,7 @@ def main():
     scaling2 = [(form, *in_python_threads(make, lambda a: ours_gps(a)(), THREADS)) for form, make in forms]
     print(f"{THREADS} Python threads, each converting its own array: {scaling1:.2f}x one thread's work (job 1);"
           " job 2 " + ", ".join(f"{form} {one:.0f} ns {scaling:.2f}x" for form, scaling, one in scaling2))
+
 
 if __name__ == "__main__":
     main()

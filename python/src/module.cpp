@@ -335,7 +335,8 @@ private:
 };
 
 // A flat array argument as it comes from the Python half: int64, float64, fixed-width text ('U' or
-// 'S'), or an object array or list of str and bytes, each read where it lies.
+// 'S'), each read where it lies, or an object array or list of str and bytes, whose texts are
+// copied out a share at a time (ObjectTexts).
 struct Column {
     const char* data = nullptr;
     std::size_t itemsize = 0;

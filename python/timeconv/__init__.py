@@ -691,8 +691,9 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
         if bad < 0:
             raise
         if isinstance(flat, list):  # lists in the list and the like: as numpy makes an array of it
-            return parse(np.array(value, dtype=object), None if notation == "any" else notation, near=near, carry=carry, fields=fields,
-                         errors=errors, precision=precision, epoch=epoch, threads=threads, as_frame=as_frame)
+            return parse(np.array(value, dtype=object), None if notation == "any" else notation, near=near,
+                         carry=carry, fields=fields, errors=errors, precision=precision, epoch=epoch,
+                         threads=threads, as_frame=as_frame)
         raise TypeError(f"parse: strings must be str (or bytes), not {type(flat[bad]).__name__}") from None
 
 
