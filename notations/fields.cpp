@@ -149,7 +149,7 @@ void FieldFormatter::newOffset(double v)
 char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const timelib::Notations& n)
 {
     if (id == FieldId::input) {
-        std::memcpy(p, input.data(), input.size());
+        if (!input.empty()) std::memcpy(p, input.data(), input.size()); // an empty view may have no data
         return p + input.size();
     }
     return fieldtext::any(p, id, n, *this);
