@@ -17,9 +17,11 @@ Job 1's astropy side is its fastest documented route: one Time of the GPS second
 and their isot, yday, jd, mjd and unix values, each worked out once.
 Prints ns per instant (the best of RUNS, default 3, after one run untimed) and the ratios, the
 module with THREADS threads in one call (default 4) beside, how much THREADS Python threads each
-converting an array of its own do beside one, and the cost per line of the command line's batch
-runs of the same work (weekconv --format csv, dateconv --format csv --fields gps_week,gps_seconds;
-BIN_DIR default build/bin), whole runs from start to exit, output to a file.
+converting an array of its own do beside one (job 2 with the texts in every form users pass them:
+a 'U' array, an object array of str, a list of str, each with its ns per text in one thread), and
+the cost per line of the command line's batch runs of the same work (weekconv --format csv,
+dateconv --format csv --fields gps_week,gps_seconds; BIN_DIR default build/bin), whole runs from
+start to exit, output to a file.
 Before timing it checks that both sides agree on the GPS weeks and milliseconds of job 2 and on the
 UTC text of job 1. Needs Debian's python3-astropy.
 """
@@ -54,19 +56,22 @@ def best(function):
     return min(times) / COUNT * 1e9, result
 
 
-def in_python_threads(function, count):
-    """How many times one call's work count Python threads, each calling function, do in the time
-    of one call (best of RUNS each)."""
+def in_python_threads(make, convert, count):
+    """How many times one call's work count Python threads, each calling convert on an input of its
+    own from make(), do in the time of one call (best of RUNS each); and the ns per instant of one
+    call."""
+    inputs = [make() for _ in range(count)]
+
     def together():
-        threads = [threading.Thread(target=function) for _ in range(count)]
+        threads = [threading.Thread(target=convert, args=(inputs[k],)) for k in range(count)]
         for t in threads:
             t.start()
         for t in threads:
             t.join()
 
-    one, _ = best(function)
+    one, _ = best(lambda: convert(inputs[0]))
     many, _ = best(together)
-    return count * one / many
+    return count * one / many, one
 
 
 def batch(command, lines):
@@ -151,10 +156,13 @@ def main():
               f" {threaded:10.0f} {theirs / threaded:6.1f}x")
     print("ratio: astropy's time (one thread, its fastest path for that input) over the module's; batch: the"
           " command line's whole batch run per line (with Z), and the module's time over it")
-    scaling1 = in_python_threads(ours_every_field, THREADS)
-    scaling2 = in_python_threads(ours_gps(texts), THREADS)
-    print(f"{THREADS} Python threads, each converting its own array: {scaling1:.2f}x one thread's work (job 1),"
-          f" {scaling2:.2f}x (job 2)")
+    scaling1, _ = in_python_threads(lambda: (weeks.copy(), seconds.copy()), lambda a: timeconv.from_gps(*a), THREADS)
+    # Job 2 as users pass texts: a 'U' array, an object array of str, a list of str (each thread's
+    # its own objects, as when each reads its own file).
+    forms = (("'U' array", texts.copy), ("object array", lambda: texts.astype(object)), ("list", texts.tolist))
+    scaling2 = [(form, *in_python_threads(make, lambda a: ours_gps(a)(), THREADS)) for form, make in forms]
+    print(f"{THREADS} Python threads, each converting its own array: {scaling1:.2f}x one thread's work (job 1);"
+          " job 2 " + ", ".join(f"{form} {one:.0f} ns {scaling:.2f}x" for form, scaling, one in scaling2))
 
 
 if __name__ == "__main__":

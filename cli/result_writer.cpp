@@ -26,6 +26,8 @@ constexpr std::size_t kMaxRow = 6 * kMaxInputLength + kAllFieldCount * (kMaxFiel
 // Text labels: the name, a colon and blanks to this width.
 constexpr std::size_t kLabelWidth = 17;
 
+constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
+
 char* text(char* p, const char* s, std::size_t n)
 {
     std::memcpy(p, s, n);
@@ -168,6 +170,12 @@ void ResultWriter::write(std::string_view in, const timelib::ExactNotations& n)
     char* p = end_;
     if (format_ == Format::text && rows_ != 0) *p++ = '\n';
     in = in.substr(0, kMaxInputLength);
+    // Every field in its order, as most runs write them: one row's code for each precision.
+    if (allInOrder_ && n.precision >= 0 && n.precision <= timelib::kMaxPrecision) {
+        end_ = timelib::atPrecision(n.precision, [&](auto precision) { return exactRow<precision()>(p, in, n); });
+        ++rows_;
+        return;
+    }
     const FieldFormatter::ExactWriter field = FieldFormatter::exactWriter(n.precision);
     for (std::size_t i = 0; i < fields_.count; ++i) {
         const FieldId id = fields_.ids[i];
@@ -214,6 +222,28 @@ char* ResultWriter::allFields(char* p, std::string_view in, const timelib::Notat
                 trail_[I + 1])),
      ...);
     return p;
+}
+
+template <int P, std::size_t... I>
+char* ResultWriter::allExactFields(char* p, std::string_view in, const timelib::ExactNotations& n,
+                                   std::index_sequence<I...>)
+{
+    // One code for the three formats, the text around each field in its pieces (a few stores each):
+    // a row of its own for CSV, as the default has, would double the code of ten precisions' rows.
+    constexpr fieldtext::ExactText<P> text{P, tenTo(P)};
+    fieldtext::Shared share;
+    p = piece(p, lead_[0]);
+    p = piece(input(p, in), trail_[0]);
+    ((p = piece(text.template at<static_cast<FieldId>(I + 1)>(piece(p, lead_[I + 1]), n, formatter_, &share),
+                trail_[I + 1])),
+     ...);
+    return p;
+}
+
+template <int P>
+char* ResultWriter::exactRow(char* p, std::string_view in, const timelib::ExactNotations& n)
+{
+    return allExactFields<P>(p, in, n, std::make_index_sequence<kFieldCount - 1>());
 }
 
 char* ResultWriter::row(char* p, std::string_view in, const timelib::Notations& n)

@@ -60,6 +60,11 @@ private:
     char* input(char* p, std::string_view input) const;
     template <std::size_t... I>
     char* allFields(char* p, std::string_view input, const timelib::Notations& n, std::index_sequence<I...>);
+    // The same for an exact instant at precision P.
+    template <int P, std::size_t... I>
+    char* allExactFields(char* p, std::string_view input, const timelib::ExactNotations& n, std::index_sequence<I...>);
+    template <int P>
+    char* exactRow(char* p, std::string_view input, const timelib::ExactNotations& n);
     bool allInOrder_ = false;
     Piece lead_[kAllFieldCount];
     Piece trail_[kAllFieldCount];

@@ -10,10 +10,13 @@
 namespace notations::decimal {
 
 // A row writes some twenty numbers: each written where it is used, as one row's code.
+// TIMECONV_INLINE_LAMBDA, after a lambda's parameters, does the same for the lambda.
 #if defined(__GNUC__)
 #define TIMECONV_INLINE inline __attribute__((always_inline))
+#define TIMECONV_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define TIMECONV_INLINE inline
+#define TIMECONV_INLINE_LAMBDA
 #endif
 
 inline constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -119,7 +122,12 @@ TIMECONV_INLINE char* fixedDigits(char* p, std::uint64_t v, int n)
 {
     static constexpr std::uint32_t kScale[9] = {100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
     if (n > 8) {
-        p = eight(p, static_cast<std::uint32_t>(v / 100000000 * kScale[n - 8])) - 8 + (n - 8);
+        const std::uint64_t high = v / 100000000;
+        if (n == 9) {
+            *p++ = static_cast<char>('0' + high); // one digit before the last eight: no lanes needed
+        } else {
+            p = eight(p, static_cast<std::uint32_t>(high * kScale[n - 8])) - 8 + (n - 8);
+        }
         return eight(p, static_cast<std::uint32_t>(v % 100000000));
     }
     // The first n of the eight digits of v * 10^(8 - n).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "notations/decimal_text.h"
 #include "notations/fields.h"
@@ -78,13 +79,80 @@ TIMECONV_INLINE char* copy(char* p, const char* text, std::size_t n)
     return p + n;
 }
 
+// The fields that the notations to the millisecond and the exact ones hold alike: the whole
+// numbers and gps_minus_utc.
+constexpr bool isCommon(FieldId id)
+{
+    return id == FieldId::gpsWeek || id == FieldId::shuttleYear || id == FieldId::dayOfWeek ||
+           id == FieldId::week10bit || id == FieldId::rollovers || id == FieldId::galWeek ||
+           id == FieldId::bdsWeek || id == FieldId::gpsMinusUtc;
+}
+
+template <FieldId Id, typename Notations>
+TIMECONV_INLINE char* common(char* p, const Notations& n, FieldFormatter& f)
+{
+    if constexpr (Id == FieldId::gpsWeek) {
+        return integer(p, n.gpsWeek);
+    } else if constexpr (Id == FieldId::shuttleYear) {
+        return integer(p, n.shuttleYear);
+    } else if constexpr (Id == FieldId::dayOfWeek) {
+        return integer(p, n.dayOfWeek);
+    } else if constexpr (Id == FieldId::week10bit) {
+        return integer(p, n.week10bit);
+    } else if constexpr (Id == FieldId::rollovers) {
+        return integer(p, n.rollovers);
+    } else if constexpr (Id == FieldId::galWeek) {
+        return integer(p, n.galWeek);
+    } else if constexpr (Id == FieldId::bdsWeek) {
+        return integer(p, n.bdsWeek);
+    } else {
+        static_assert(Id == FieldId::gpsMinusUtc, "the common fields");
+        std::size_t length;
+        const char* text = f.offsetText(n.gpsMinusUtc, length);
+        return copy(p, text, length);
+    }
+}
+
+// f(std::integral_constant<FieldId, Id>()) for the field id chosen at run time, the writer of that
+// field with its code known to the compiler; p for the input, which has no writer here.
+template <typename F>
+TIMECONV_INLINE char* byField(char* p, FieldId id, F&& f)
+{
+    switch (id) {
+    case FieldId::input: break;
+    case FieldId::gpsWeek: return f(std::integral_constant<FieldId, FieldId::gpsWeek>());
+    case FieldId::gpsSeconds: return f(std::integral_constant<FieldId, FieldId::gpsSeconds>());
+    case FieldId::utc: return f(std::integral_constant<FieldId, FieldId::utc>());
+    case FieldId::jd: return f(std::integral_constant<FieldId, FieldId::jd>());
+    case FieldId::mjd: return f(std::integral_constant<FieldId, FieldId::mjd>());
+    case FieldId::gmt: return f(std::integral_constant<FieldId, FieldId::gmt>());
+    case FieldId::shuttleYear: return f(std::integral_constant<FieldId, FieldId::shuttleYear>());
+    case FieldId::shuttleSeconds: return f(std::integral_constant<FieldId, FieldId::shuttleSeconds>());
+    case FieldId::unix: return f(std::integral_constant<FieldId, FieldId::unix>());
+    case FieldId::tai: return f(std::integral_constant<FieldId, FieldId::tai>());
+    case FieldId::gpsMinusUtc: return f(std::integral_constant<FieldId, FieldId::gpsMinusUtc>());
+    case FieldId::dayOfWeek: return f(std::integral_constant<FieldId, FieldId::dayOfWeek>());
+    case FieldId::week10bit: return f(std::integral_constant<FieldId, FieldId::week10bit>());
+    case FieldId::rollovers: return f(std::integral_constant<FieldId, FieldId::rollovers>());
+    case FieldId::galWeek: return f(std::integral_constant<FieldId, FieldId::galWeek>());
+    case FieldId::galSeconds: return f(std::integral_constant<FieldId, FieldId::galSeconds>());
+    case FieldId::bdsWeek: return f(std::integral_constant<FieldId, FieldId::bdsWeek>());
+    case FieldId::bdsSeconds: return f(std::integral_constant<FieldId, FieldId::bdsSeconds>());
+    case FieldId::gpsTime: return f(std::integral_constant<FieldId, FieldId::gpsTime>());
+    case FieldId::elapsed: return f(std::integral_constant<FieldId, FieldId::elapsed>());
+    case FieldId::tt: return f(std::integral_constant<FieldId, FieldId::tt>());
+    case FieldId::ttJd: return f(std::integral_constant<FieldId, FieldId::ttJd>());
+    }
+    return p;
+}
+
 // The text of field Id (not the input) of n at p, as CSV shows it; its end. With share, the text
 // of earlier fields of the row is noted and used again.
 template <FieldId Id>
 TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter& f, Shared* share = nullptr)
 {
-    if constexpr (Id == FieldId::gpsWeek) {
-        return integer(p, n.gpsWeek);
+    if constexpr (isCommon(Id)) {
+        return common<Id>(p, n, f);
     } else if constexpr (Id == FieldId::gpsSeconds) {
         char* const start = p;
         p = fixed3(p, n.gpsMs);
@@ -118,8 +186,6 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
         *p++ = ':';
         return share != nullptr && share->utcTime != nullptr ? copy(p, share->utcTime, share->utcTimeLength)
                                                              : timeOfDay(p, n.utc);
-    } else if constexpr (Id == FieldId::shuttleYear) {
-        return integer(p, n.shuttleYear);
     } else if constexpr (Id == FieldId::shuttleSeconds) {
         return fixed3(p, n.shuttleMs);
     } else if constexpr (Id == FieldId::unix) {
@@ -129,26 +195,11 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
             n.tai.day == n.utc.day)
             return timeOfDay(copy(p, share->utc, share->utcDateLength), n.tai);
         return isoTime(p, n.tai);
-    } else if constexpr (Id == FieldId::gpsMinusUtc) {
-        std::size_t length;
-        const char* text = f.offsetText(n.gpsMinusUtc, length);
-        std::memcpy(p, text, length);
-        return p + length;
-    } else if constexpr (Id == FieldId::dayOfWeek) {
-        return integer(p, n.dayOfWeek);
-    } else if constexpr (Id == FieldId::week10bit) {
-        return integer(p, n.week10bit);
-    } else if constexpr (Id == FieldId::rollovers) {
-        return integer(p, n.rollovers);
-    } else if constexpr (Id == FieldId::galWeek) {
-        return integer(p, n.galWeek);
     } else if constexpr (Id == FieldId::galSeconds) {
         // The Galileo seconds of week are the GPS ones.
         if (share != nullptr && share->gpsSeconds != nullptr && n.galMs == n.gpsMs)
             return copy(p, share->gpsSeconds, share->gpsSecondsLength);
         return fixed3(p, n.galMs);
-    } else if constexpr (Id == FieldId::bdsWeek) {
-        return integer(p, n.bdsWeek);
     } else if constexpr (Id == FieldId::bdsSeconds) {
         return fixed3(p, n.bdsMs);
     } else if constexpr (Id == FieldId::gpsTime) {
@@ -163,36 +214,127 @@ TIMECONV_INLINE char* field(char* p, const timelib::Notations& n, FieldFormatter
     }
 }
 
+// The text of the fields of an exact instant with `places` decimals, unit = 10^places units a
+// second: given as constants (ExactText<P>), so that each division by a power of ten is a
+// multiplication, or at run time (ExactText<-1>, the smaller code of the web page).
+template <int P>
+struct ExactText {
+    int places;
+    std::int64_t unit;
+
+    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with its places.
+    TIMECONV_INLINE char* timeOfDay(char* p, const timelib::CalendarExact& c) const
+    {
+        p = two(p, static_cast<unsigned>(c.hour));
+        *p++ = ':';
+        p = two(p, static_cast<unsigned>(c.minute));
+        *p++ = ':';
+        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / static_cast<std::uint64_t>(unit);
+        p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
+        if (places == 0) return p;
+        *p++ = '.';
+        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % static_cast<std::uint64_t>(unit), places);
+    }
+
+    // YYYY-MM-DDT
+    static char* date(char* p, const timelib::CalendarExact& c)
+    {
+        p = year(p, c.year);
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.month));
+        *p++ = '-';
+        p = two(p, static_cast<unsigned>(c.day));
+        *p++ = 'T';
+        return p;
+    }
+
+    // A count of units from 0 on.
+    TIMECONV_INLINE char* seconds(char* p, std::int64_t count) const
+    {
+        const std::uint64_t m = static_cast<std::uint64_t>(count), u = static_cast<std::uint64_t>(unit);
+        return fixedParts(p, static_cast<std::int64_t>(m / u), m % u, places, u);
+    }
+
+    TIMECONV_INLINE char* parts(char* p, const timelib::DecimalParts& d, int extra) const
+    {
+        const std::uint64_t one = static_cast<std::uint64_t>(unit) * (extra == 0 ? 1 : 100000);
+        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), places + extra, one);
+    }
+
+    // The text of field Id (not the input) of n at p; its end. With share, as field() above has it,
+    // the text of earlier fields of the row is noted and used again.
+    template <FieldId Id>
+    TIMECONV_INLINE char* at(char* p, const timelib::ExactNotations& n, FieldFormatter& f, Shared* share = nullptr) const
+    {
+        if constexpr (isCommon(Id)) {
+            return common<Id>(p, n, f);
+        } else if constexpr (Id == FieldId::gpsSeconds) {
+            char* const start = p;
+            p = seconds(p, n.gpsSeconds);
+            if (share != nullptr) share->gpsSeconds = start, share->gpsSecondsLength = static_cast<std::size_t>(p - start);
+            return p;
+        } else if constexpr (Id == FieldId::utc) {
+            char* const start = p;
+            char* const time = date(p, n.utc);
+            p = timeOfDay(time, n.utc);
+            if (share != nullptr) {
+                share->utc = start, share->utcDateLength = static_cast<std::size_t>(time - start);
+                share->utcTime = time, share->utcTimeLength = static_cast<std::size_t>(p - time);
+            }
+            *p++ = 'Z';
+            return p;
+        } else if constexpr (Id == FieldId::jd) {
+            return parts(p, n.jd, 5);
+        } else if constexpr (Id == FieldId::mjd) {
+            return parts(p, n.mjd, 5);
+        } else if constexpr (Id == FieldId::gmt) {
+            // The year is the date's text before "-MM-DDT".
+            p = share != nullptr && share->utc != nullptr ? copy(p, share->utc, share->utcDateLength - 7)
+                                                          : year(p, n.utc.year);
+            *p++ = '/';
+            p = three(p, static_cast<unsigned>(n.dayOfYear));
+            *p++ = ':';
+            return share != nullptr && share->utcTime != nullptr ? copy(p, share->utcTime, share->utcTimeLength)
+                                                                 : timeOfDay(p, n.utc);
+        } else if constexpr (Id == FieldId::shuttleSeconds) {
+            return seconds(p, n.shuttleSeconds);
+        } else if constexpr (Id == FieldId::unix) {
+            return parts(p, n.unixTime, 0);
+        } else if constexpr (Id == FieldId::tai) {
+            if (share != nullptr && share->utc != nullptr && n.tai.year == n.utc.year && n.tai.month == n.utc.month &&
+                n.tai.day == n.utc.day)
+                return timeOfDay(copy(p, share->utc, share->utcDateLength), n.tai);
+            return timeOfDay(date(p, n.tai), n.tai);
+        } else if constexpr (Id == FieldId::galSeconds) {
+            // The Galileo seconds of week are the GPS ones.
+            if (share != nullptr && share->gpsSeconds != nullptr && n.galSeconds == n.gpsSeconds)
+                return copy(p, share->gpsSeconds, share->gpsSecondsLength);
+            return seconds(p, n.galSeconds);
+        } else if constexpr (Id == FieldId::bdsSeconds) {
+            return seconds(p, n.bdsSeconds);
+        } else if constexpr (Id == FieldId::gpsTime) {
+            return parts(p, n.gpsTime, 0);
+        } else if constexpr (Id == FieldId::elapsed) {
+            return parts(p, timelib::elapsedSeconds(f.epoch(), n.instant), 0);
+        } else if constexpr (Id == FieldId::tt) {
+            return timeOfDay(date(p, n.tt), n.tt);
+        } else {
+            static_assert(Id == FieldId::ttJd, "every field but the input has its text here");
+            return parts(p, n.ttJd, 5);
+        }
+    }
+
+    // Field id (not the input), chosen at run time.
+    TIMECONV_INLINE char* any(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
+    {
+        return byField(p, id, [&](auto k) TIMECONV_INLINE_LAMBDA { return at<k()>(p, n, f); });
+    }
+};
+
 // Field id (not the input), chosen at run time.
 inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatter& f)
 {
-    switch (id) {
-    case FieldId::input:
-        break;
-    case FieldId::gpsWeek: return field<FieldId::gpsWeek>(p, n, f);
-    case FieldId::gpsSeconds: return field<FieldId::gpsSeconds>(p, n, f);
-    case FieldId::utc: return field<FieldId::utc>(p, n, f);
-    case FieldId::jd: return field<FieldId::jd>(p, n, f);
-    case FieldId::mjd: return field<FieldId::mjd>(p, n, f);
-    case FieldId::gmt: return field<FieldId::gmt>(p, n, f);
-    case FieldId::shuttleYear: return field<FieldId::shuttleYear>(p, n, f);
-    case FieldId::shuttleSeconds: return field<FieldId::shuttleSeconds>(p, n, f);
-    case FieldId::unix: return field<FieldId::unix>(p, n, f);
-    case FieldId::tai: return field<FieldId::tai>(p, n, f);
-    case FieldId::gpsMinusUtc: return field<FieldId::gpsMinusUtc>(p, n, f);
-    case FieldId::dayOfWeek: return field<FieldId::dayOfWeek>(p, n, f);
-    case FieldId::week10bit: return field<FieldId::week10bit>(p, n, f);
-    case FieldId::rollovers: return field<FieldId::rollovers>(p, n, f);
-    case FieldId::galWeek: return field<FieldId::galWeek>(p, n, f);
-    case FieldId::galSeconds: return field<FieldId::galSeconds>(p, n, f);
-    case FieldId::bdsWeek: return field<FieldId::bdsWeek>(p, n, f);
-    case FieldId::bdsSeconds: return field<FieldId::bdsSeconds>(p, n, f);
-    case FieldId::gpsTime: return field<FieldId::gpsTime>(p, n, f);
-    case FieldId::elapsed: return field<FieldId::elapsed>(p, n, f);
-    case FieldId::tt: return field<FieldId::tt>(p, n, f);
-    case FieldId::ttJd: return field<FieldId::ttJd>(p, n, f);
-    }
-    return p;
+    return byField(p, id, [&](auto k) TIMECONV_INLINE_LAMBDA { return field<k()>(p, n, f); });
 }
 
 } // namespace notations::fieldtext

@@ -192,7 +192,7 @@ void FieldFormatter::newOffset(double v)
 char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const timelib::Notations& n)
 {
     if (id == FieldId::input) {
-        std::memcpy(p, input.data(), input.size());
+        if (!input.empty()) std::memcpy(p, input.data(), input.size()); // an empty view may have no data
         return p + input.size();
     }
     return fieldtext::any(p, id, n, *this);
@@ -200,95 +200,7 @@ char* FieldFormatter::format(char* p, FieldId id, std::string_view input, const 
 
 namespace {
 
-// The text of exact fields with `places` decimals, unit = 10^places units a second: given as
-// constants (ExactText<P>), so that each division by a power of ten is a multiplication, or at run
-// time (ExactText<-1>, the smaller code of the web page).
-template <int P>
-struct ExactText {
-    int places;
-    std::int64_t unit;
-
-    // HH:MM:SS[.s...], the second (60 and on inside an inserted interval) with its places.
-    TIMECONV_INLINE char* timeOfDay(char* p, const timelib::CalendarExact& c) const
-    {
-        p = two(p, static_cast<unsigned>(c.hour));
-        *p++ = ':';
-        p = two(p, static_cast<unsigned>(c.minute));
-        *p++ = ':';
-        const std::uint64_t second = static_cast<std::uint64_t>(c.second) / static_cast<std::uint64_t>(unit);
-        p = second < 100 ? two(p, static_cast<unsigned>(second)) : digits(p, second);
-        if (places == 0) return p;
-        *p++ = '.';
-        return fixedDigits(p, static_cast<std::uint64_t>(c.second) % static_cast<std::uint64_t>(unit), places);
-    }
-
-    static char* date(char* p, const timelib::CalendarExact& c)
-    {
-        p = fieldtext::year(p, c.year);
-        *p++ = '-';
-        p = two(p, static_cast<unsigned>(c.month));
-        *p++ = '-';
-        p = two(p, static_cast<unsigned>(c.day));
-        *p++ = 'T';
-        return p;
-    }
-
-    // A count of units from 0 on.
-    TIMECONV_INLINE char* seconds(char* p, std::int64_t count) const
-    {
-        const std::uint64_t m = static_cast<std::uint64_t>(count), u = static_cast<std::uint64_t>(unit);
-        return fixedParts(p, static_cast<std::int64_t>(m / u), m % u, places, u);
-    }
-
-    TIMECONV_INLINE char* parts(char* p, const timelib::DecimalParts& d, int extra) const
-    {
-        const std::uint64_t one = static_cast<std::uint64_t>(unit) * (extra == 0 ? 1 : 100000);
-        return fixedParts(p, d.whole, static_cast<std::uint64_t>(d.fraction), places + extra, one);
-    }
-
-    TIMECONV_INLINE char* field(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) const
-    {
-        switch (id) {
-        case FieldId::input: break;
-        case FieldId::gpsWeek: return integer(p, n.gpsWeek);
-        case FieldId::gpsSeconds: return seconds(p, n.gpsSeconds);
-        case FieldId::utc:
-            p = timeOfDay(date(p, n.utc), n.utc);
-            *p++ = 'Z';
-            return p;
-        case FieldId::jd: return parts(p, n.jd, 5);
-        case FieldId::mjd: return parts(p, n.mjd, 5);
-        case FieldId::gmt:
-            p = fieldtext::year(p, n.utc.year);
-            *p++ = '/';
-            p = three(p, static_cast<unsigned>(n.dayOfYear));
-            *p++ = ':';
-            return timeOfDay(p, n.utc);
-        case FieldId::shuttleYear: return integer(p, n.shuttleYear);
-        case FieldId::shuttleSeconds: return seconds(p, n.shuttleSeconds);
-        case FieldId::unix: return parts(p, n.unixTime, 0);
-        case FieldId::tai: return timeOfDay(date(p, n.tai), n.tai);
-        case FieldId::gpsMinusUtc: {
-            std::size_t length;
-            const char* text = f.offsetText(n.gpsMinusUtc, length);
-            std::memcpy(p, text, length);
-            return p + length;
-        }
-        case FieldId::dayOfWeek: return integer(p, n.dayOfWeek);
-        case FieldId::week10bit: return integer(p, n.week10bit);
-        case FieldId::rollovers: return integer(p, n.rollovers);
-        case FieldId::galWeek: return integer(p, n.galWeek);
-        case FieldId::galSeconds: return seconds(p, n.galSeconds);
-        case FieldId::bdsWeek: return integer(p, n.bdsWeek);
-        case FieldId::bdsSeconds: return seconds(p, n.bdsSeconds);
-        case FieldId::gpsTime: return parts(p, n.gpsTime, 0);
-        case FieldId::elapsed: return parts(p, timelib::elapsedSeconds(f.epoch(), n.instant), 0);
-        case FieldId::tt: return timeOfDay(date(p, n.tt), n.tt);
-        case FieldId::ttJd: return parts(p, n.ttJd, 5);
-        }
-        return p;
-    }
-};
+using fieldtext::ExactText;
 
 #if !defined(__EMSCRIPTEN__)
 constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
@@ -296,7 +208,7 @@ constexpr std::int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
 template <int P>
 char* exactField(char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f)
 {
-    return ExactText<P>{P, tenTo(P)}.field(p, id, n, f);
+    return ExactText<P>{P, tenTo(P)}.any(p, id, n, f);
 }
 #endif
 
@@ -307,7 +219,7 @@ FieldFormatter::ExactWriter FieldFormatter::exactWriter(int precision)
 #if defined(__EMSCRIPTEN__)
     (void)precision;
     return [](char* p, FieldId id, const timelib::ExactNotations& n, FieldFormatter& f) {
-        return ExactText<-1>{n.precision, timelib::powerOfTen(n.precision)}.field(p, id, n, f);
+        return ExactText<-1>{n.precision, timelib::powerOfTen(n.precision)}.any(p, id, n, f);
     };
 #else
     static constexpr ExactWriter kWriters[] = {exactField<0>, exactField<1>, exactField<2>, exactField<3>,

@@ -229,11 +229,12 @@ bool Scan::atto(timelib::Attoseconds& out, unsigned multiplier, const Field& fie
     DecimalParts parts;
     if (!decimalParts(parts, field)) return false;
     if (static_cast<std::size_t>(parts.end - p) > kMaxSecondsLength) return refuse(Fault::outOfRange, field);
-    // Up to 18 digits, at most 18 of them after the point, and no exponent, as most inputs are: the
-    // digits as one integer, times the multiplier and the power of ten that makes attoseconds.
+    // Up to 19 digits (below 10^19, within 64 bits), at most 15 of them before the point and 18 after
+    // it, and no exponent, as most inputs are (GPS seconds to the nanosecond have 19): the digits as
+    // one integer, times the multiplier and the power of ten that makes attoseconds.
     const std::int64_t fractionDigits = parts.fracEnd - parts.fracBegin;
-    if (parts.end == parts.fracEnd && parts.intEnd - parts.intBegin <= 15 &&
-        (parts.intEnd - parts.intBegin) + fractionDigits <= 18) {
+    if (parts.end == parts.fracEnd && parts.intEnd - parts.intBegin <= 15 && fractionDigits <= 18 &&
+        (parts.intEnd - parts.intBegin) + fractionDigits <= 19) {
         std::uint64_t m = 0;
         for (const char* c = parts.intBegin; c != parts.intEnd; ++c)
             m = m * 10 + static_cast<unsigned>(*c - '0');

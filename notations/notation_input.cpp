@@ -726,6 +726,65 @@ bool exactSeconds(Scan& s, SecondText& text, timelib::Attoseconds& exact, const 
     return true;
 }
 
+// The plain forms most text is in, read in one pass: fields of fixed widths at fixed places, each
+// separator the one given for its place, then the second "SS" with a point and 1 to 16 digits or
+// none, its digits as one integer, and, where zone is set, "Z" or nothing. Gives the fields in order
+// and the second and its text as the general scan gives them; false for every other text, which
+// the general scan then reads (the checks after the scan are the same for both).
+struct PlainForm {
+    char separators[20];     // the form's text up to the second: its separators, blanks where digits go
+    unsigned char places[8]; // where fields start; the last of them is the second
+    unsigned char widths[8];
+    int count;               // fields, the second included
+    bool zone;
+};
+
+// "YYYY-MM-DDTHH:MM:SS" and "YYYY/MM/DD HH:MM:SS"; "YYYY:DDD:HH:MM:SS".
+constexpr PlainForm kPlainIso{"    -  -  T  :  :", {0, 5, 8, 11, 14, 17}, {4, 2, 2, 2, 2, 2}, 6, true};
+constexpr PlainForm kPlainDate{"    /  /     :  :", {0, 5, 8, 11, 14, 17}, {4, 2, 2, 2, 2, 2}, 6, true};
+constexpr PlainForm kPlainDayOfYear{"    :   :  :  :", {0, 5, 9, 12, 15}, {4, 3, 2, 2, 2}, 5, false};
+
+template <const PlainForm& form>
+bool readPlainExact(const char* begin, const char* end, int* fields, timelib::Attoseconds& second, SecondText& text)
+{
+    const int secondAt = form.places[form.count - 1];
+    if (end - begin < secondAt + 2) return false;
+    const auto digit = [begin](int i) { return static_cast<unsigned>(static_cast<unsigned char>(begin[i]) - '0'); };
+    int at = 0;
+    for (int f = 0; f < form.count; ++f) {
+        for (; at < form.places[f]; ++at) {
+            if (begin[at] != form.separators[at]) return false;
+        }
+        unsigned v = 0;
+        for (const int last = at + form.widths[f]; at < last; ++at) {
+            if (digit(at) > 9) return false;
+            v = v * 10 + digit(at);
+        }
+        fields[f] = static_cast<int>(v);
+    }
+    const char* q = begin + at;
+    std::uint64_t m = static_cast<std::uint64_t>(fields[form.count - 1]);
+    int fraction = 0;
+    if (q != end && *q == '.') {
+        for (++q; q != end && isDigit(*q) && fraction < 16; ++q, ++fraction)
+            m = m * 10 + static_cast<unsigned>(*q - '0');
+        if (fraction == 0 || (q != end && isDigit(*q))) return false;
+    }
+    text = {begin + secondAt, q};
+    if (form.zone && q != end && (*q == 'Z' || *q == 'z')) ++q;
+    if (q != end) return false;
+    second = {static_cast<timelib::Int128>(m) * timelib::powerOfTen(18 - fraction), false};
+    return true;
+}
+
+// Whether a label's minutes (any value, carried) are the last minute of a day, where the second
+// decides whether it is in the last minute (inLastMinute): only then is its double worked out.
+bool lastMinuteOfDay(int hour, int minute)
+{
+    const std::int64_t minutes = static_cast<std::int64_t>(hour) * 60 + minute;
+    return (minutes % 1440 + 1440) % 1440 == 1439;
+}
+
 // The time of day in range, the second compared exactly (60 only in the last minute of a day).
 bool exactTimeInRange(Refusal& why, int hour, int minute, const timelib::Attoseconds& second, const SecondText& text,
                       const Field& field, int offsetMinutes = 0)
@@ -829,15 +888,22 @@ bool readCalendarExact(const ReadOptions& options, const char* begin, const char
                        Refusal& why)
 {
     Scan s(begin, end, why);
-    int year, month, day, hour, minute, offset;
+    int year, month, day, hour, minute, offset = 0;
     SecondText text{nullptr, nullptr};
     timelib::Attoseconds second;
-    bool iso, seconds;
-    if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||
-        (seconds && !exactSeconds(s, text, second, kSecond)))
-        return false;
-    const char* zone = s.p;
-    if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute)) return false;
+    int plain[6];
+    if ((end - begin > 10 && begin[10] == 'T' ? readPlainExact<kPlainIso>(begin, end, plain, second, text)
+                                              : readPlainExact<kPlainDate>(begin, end, plain, second, text))) {
+        year = plain[0], month = plain[1], day = plain[2], hour = plain[3], minute = plain[4];
+    } else {
+        bool iso, seconds;
+        if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||
+            (seconds && !exactSeconds(s, text, second, kSecond)))
+            return false;
+        const char* zone = s.p;
+        if (!readZone(s, why, iso, offset) || !s.finished(s.p != zone ? kOffset : seconds ? kSecond : kMinute))
+            return false;
+    }
     const int precision = options.precision;
     if (!options.carry &&
         !(dateInRange(why, year, month, day) && exactTimeInRange(why, hour, minute, second, text, kSecond, offset)))
@@ -851,7 +917,8 @@ bool readCalendarExact(const ReadOptions& options, const char* begin, const char
         return false;
     // A label that never was, judged on the second as readCalendarInput reads it, as it refuses it.
     std::int64_t unixDay;
-    if (!options.carry && inLastMinute(hour, minute, text.value()) && timelib::unixDayOfDate(year, month, day, unixDay) &&
+    if (!options.carry && lastMinuteOfDay(hour, minute) && inLastMinute(hour, minute, text.value()) &&
+        timelib::unixDayOfDate(year, month, day, unixDay) &&
         !labelExists(why, hour, minute, text.value(), unixDay, kSecond))
         return false;
     return timelib::exactFromUtc(year, month, day, hour, minute, second, precision, out) || outOfRange(s, kSecond);
@@ -864,7 +931,10 @@ bool readDayOfYearExact(const ReadOptions& options, const char* begin, const cha
     int year, dayOfYear, hour, minute;
     SecondText text{nullptr, nullptr};
     timelib::Attoseconds second;
-    if (!(s.integer(year, kYear) && s.separator(':', kYear, kDayOfYear, "\":\"") && s.integer(dayOfYear, kDayOfYear) &&
+    int plain[5];
+    if (readPlainExact<kPlainDayOfYear>(begin, end, plain, second, text)) {
+        year = plain[0], dayOfYear = plain[1], hour = plain[2], minute = plain[3];
+    } else if (!(s.integer(year, kYear) && s.separator(':', kYear, kDayOfYear, "\":\"") && s.integer(dayOfYear, kDayOfYear) &&
           s.separator(':', kDayOfYear, kHour, "\":\"") && s.integer(hour, kHour) &&
           s.separator(':', kHour, kMinute, "\":\"") && s.integer(minute, kMinute) &&
           s.separator(':', kMinute, kSeconds, "\":\"") && exactSeconds(s, text, second, kSeconds) &&
@@ -881,7 +951,8 @@ bool readDayOfYearExact(const ReadOptions& options, const char* begin, const cha
             return false;
     }
     std::int64_t newYear;
-    if (!options.carry && inLastMinute(hour, minute, text.value()) && timelib::unixDayOfDate(year, 1, 1, newYear) &&
+    if (!options.carry && lastMinuteOfDay(hour, minute) && inLastMinute(hour, minute, text.value()) &&
+        timelib::unixDayOfDate(year, 1, 1, newYear) &&
         !labelExists(why, hour, minute, text.value(), newYear + dayOfYear - 1, kSeconds))
         return false;
     return timelib::exactFromDayOfYear(year, dayOfYear, hour, minute, second, options.precision, out) ||

@@ -3,7 +3,9 @@
 // The arithmetic runs in attoseconds from 0h of day number 0 in signed 128-bit integers; an offset
 // of the drift era adds a fraction with the denominator 86400e9 (the rate is in nanoseconds a day),
 // and its inverse one with 86400e9 + rate, so every value on the way is exact and the one rounding
-// to 10^-P s sees the whole of it.
+// to 10^-P s sees the whole of it. Most inputs take a shorter way to the same result (fastTai and
+// fastLabel): from 1972 on, away from the ends of days, in 64-bit integers once the input is split
+// into whole seconds and attoseconds.
 #include "timelib/exact_instant.h"
 
 #include <climits>
@@ -20,6 +22,7 @@ namespace timelib {
 namespace {
 
 using std::int64_t;
+using std::uint64_t;
 
 constexpr Int128 kSecond = 1000000000000000000; // attoseconds
 constexpr Int128 kDay = 86400 * kSecond;
@@ -36,6 +39,13 @@ constexpr int64_t kGalileoWeekShift = 1024;
 constexpr Int128 kDriftDenominator = kDay / 1000000000;
 // Far beyond the range: inputs this large are refused before any sum could overflow.
 constexpr Int128 kFar = kDay * 1000000000000;
+
+int64_t floorDiv64(int64_t a, int64_t b) // b > 0
+{
+    int64_t q = a / b;
+    if (a % b < 0) --q;
+    return q;
+}
 
 Int128 floorDiv(Int128 a, Int128 b) // b > 0
 {
@@ -276,12 +286,118 @@ bool instantSupported(const ExactInstant& out, Int128 grid)
     return supported(static_cast<Int128>(out.utcDay) * kDay + out.utcOfDay * grid);
 }
 
+// The common case in 64-bit integers, the same steps as fromTai and fromLabel take there with fewer
+// 128-bit divisions: TAI-UTC that of a loaded table's entry holding for the whole day, a whole
+// number of units, and a label away from the day's end. Each gives general, having set nothing,
+// wherever the general steps are needed.
+enum class Fast { converted, refused, general };
+
+// 5^18: 10^18 is 2^18 times it, so that a floor division by 10^18 is a shift and a division by a
+// 64-bit divisor (of a 64-bit value for anything below 2^82, as the second of a label is).
+constexpr int64_t kFiveTo18 = 3814697265625;
+static_assert((static_cast<Int128>(kFiveTo18) << 18) == kSecond, "10^18 is 2^18 * 5^18");
+
+// TAI-UTC on day (a label's day number) from a table entry of that day: its double and nanoseconds.
+bool wholeDayOffset(int64_t day, double& seconds, int64_t& ns)
+{
+    LeapTable& table = leapTable();
+    if (table.loadTried == 0) return false;
+    const int entry = lastEntryOfDay(table, day);
+    if (entry < 0) return false;
+    seconds = table.taiMinusUtc[entry];
+    ns = nearestNanoseconds(seconds);
+    return true;
+}
+
+// seconds (whole, from 0) + atto attoseconds (below 10^18, beyond: more past them) rounded to units of
+// 10^-P s, ties to even: the units.
+inline int64_t roundedUnits(int64_t seconds, int64_t atto, bool beyond, int64_t unit, int64_t grid)
+{
+    const int64_t q = atto / grid, r = atto - q * grid;
+    const int64_t units = seconds * unit + q; // the parity of the whole count: seconds * unit is even from P = 1
+    return units + ((2 * r > grid || (2 * r == grid && (beyond || (units & 1) != 0))) ? 1 : 0);
+}
+
+constexpr int64_t tenTo(int p) { return p == 0 ? 1 : 10 * tenTo(p - 1); }
+
+// Each for a precision P, its divisions by powers of ten known to the compiler.
+template <int P>
+Fast fastTai(const Exact& tai, ExactInstant& out, bool checked, Int128 shift)
+{
+    if (tai.num != 0 || tai.whole < 0) return Fast::general;
+    constexpr int64_t unit = tenTo(P), grid = tenTo(18 - P), dayUnits = 86400 * unit;
+    // TAI rounded on its scale, as a day and units into it.
+    const int64_t seconds = static_cast<int64_t>(static_cast<unsigned __int128>(tai.whole >> 18) / kFiveTo18);
+    const int64_t atto = static_cast<int64_t>(tai.whole - static_cast<Int128>(seconds) * kSecond);
+    int64_t taiDay = seconds / 86400;
+    int64_t taiOfDay = roundedUnits(seconds - taiDay * 86400, atto, tai.beyond, unit, grid);
+    if (taiOfDay == dayUnits) ++taiDay, taiOfDay = 0;
+    if (checked && !nearSupported(static_cast<Int128>(taiDay) * kDay + static_cast<Int128>(taiOfDay) * grid - shift))
+        return Fast::refused;
+    // The label under the offset of TAI's day read as a label: on that day, more than the largest
+    // offset before its end (where a step down at midnight could give the label after it).
+    double offset;
+    int64_t ns;
+    constexpr int64_t nsPerUnit = tenTo(kMaxPrecision - P);
+    if (!wholeDayOffset(taiDay, offset, ns) || ns % nsPerUnit != 0) return Fast::general;
+    const int64_t utcOfDay = taiOfDay - ns / nsPerUnit;
+    if (utcOfDay < 0 || dayUnits - utcOfDay <= static_cast<int64_t>(kMaxTableOffset) * unit) return Fast::general;
+    out.precision = P;
+    out.taiDay = taiDay;
+    out.taiOfDay = taiOfDay;
+    out.utcDay = taiDay;
+    out.utcOfDay = utcOfDay;
+    out.taiMinusUtc = offset;
+    return supported(static_cast<Int128>(taiDay) * kDay + static_cast<Int128>(utcOfDay) * grid) ? Fast::converted
+                                                                                                : Fast::refused;
+}
+
+// A label before the last minute of its day (minutes from its 0h, 0 to 1438) with a second from 0 to
+// below 60 s: rounded, it stays in that minute or the next.
+template <int P>
+Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, ExactInstant& out)
+{
+    if (minutes >= 1439 || second.count < 0 || second.count >= 60 * kSecond || day < 0 || day > (INT64_C(1) << 40))
+        return Fast::general;
+    constexpr int64_t unit = tenTo(P), grid = tenTo(18 - P), dayUnits = 86400 * unit;
+    const int64_t seconds = static_cast<int64_t>(static_cast<uint64_t>(second.count >> 18) / kFiveTo18);
+    const int64_t atto = static_cast<int64_t>(second.count - static_cast<Int128>(seconds) * kSecond);
+    const int64_t utcDay = static_cast<int64_t>(day);
+    const int64_t utcOfDay = static_cast<int64_t>(minutes) * 60 * unit + roundedUnits(seconds, atto, second.beyond, unit, grid);
+    if (!supported(static_cast<Int128>(utcDay) * kDay + static_cast<Int128>(utcOfDay) * grid)) return Fast::refused;
+    double offset;
+    int64_t ns;
+    constexpr int64_t nsPerUnit = tenTo(kMaxPrecision - P);
+    if (!wholeDayOffset(utcDay, offset, ns) || ns % nsPerUnit != 0) return Fast::general;
+    const int64_t tai = utcOfDay + ns / nsPerUnit;
+    const int64_t carry = floorDiv64(tai, dayUnits);
+    out.precision = P;
+    out.utcDay = utcDay;
+    out.utcOfDay = utcOfDay;
+    out.taiDay = utcDay + carry;
+    out.taiOfDay = tai - carry * dayUnits;
+    out.taiMinusUtc = offset;
+    return Fast::converted;
+}
+
+Fast fastTai(const Exact& tai, int precision, ExactInstant& out, bool checked, Int128 shift)
+{
+    return atPrecision(precision, [&](auto p) { return fastTai<p()>(tai, out, checked, shift); });
+}
+
+Fast fastLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precision, ExactInstant& out)
+{
+    return atPrecision(precision, [&](auto p) { return fastLabel<p()>(day, minutes, second, out); });
+}
+
 // From TAI, attoseconds from 0h of day 0: rounded on its scale; the label from the rounded TAI
 // where every offset on the way is a whole number of units, else from the exact one, rounded once.
 // checked: whether the range is tested, on the scale TAI - shift (GPS: 19 s).
 bool fromTai(const Exact& tai, int precision, ExactInstant& out, bool checked = true, Int128 shift = 0)
 {
     if (!precisionValid(precision) || tai.whole <= -kFar || tai.whole >= kFar) return false;
+    const Fast fast = fastTai(tai, precision, out, checked, shift);
+    if (fast != Fast::general) return fast == Fast::converted;
     const Int128 grid = gridOf(precision);
     const Int128 rounded = roundTo(tai, grid);
     if (checked && !nearSupported(rounded - shift)) return false;
@@ -304,6 +420,8 @@ bool fromLabel(Int128 day, Int128 minutes, const Attoseconds& second, int precis
     const Int128 carry = floorDiv(minutes, 1440);
     day += carry;
     minutes -= carry * 1440;
+    const Fast fast = fastLabel(day, minutes, second, precision, out);
+    if (fast != Fast::general) return fast == Fast::converted;
     const Int128 start = day * kDay + minutes * 60 * kSecond;
     if (!supported(roundTo({start + second.count, 0, 1, second.beyond}, grid))) return false;
     if (minutes == 1439 && roundTo(exactOf(second), grid) >= 60 * kSecond) {
@@ -438,30 +556,35 @@ bool exactFromClock(std::int64_t seconds, long nanoseconds, int precision, Exact
 
 namespace {
 
-CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, int64_t unitsPerSecond)
+// The units of 10^-P s a second: a constant for each P (0 to 9), so that every division by it below
+// is a multiplication; at run time for P = -1 (the smaller code of the web page).
+template <int P>
+struct Units {
+    int64_t perSecond;
+    explicit Units(int precision) : perSecond(P >= 0 ? tenTo(P) : powerOfTen(precision)) {}
+};
+
+template <int P>
+inline CalendarExact calendarOf(const calendar::Civil& c, int64_t ofDay, Units<P> u)
 {
+    const int64_t unitsPerSecond = u.perSecond;
     CalendarExact t{c.year, c.month, c.day, 23, 59, 0};
     const int64_t day = 86400 * unitsPerSecond;
     if (ofDay >= day) {
         t.second = ofDay - day + 60 * unitsPerSecond;
     } else {
-        const int64_t seconds = ofDay / unitsPerSecond;
-        t.hour = static_cast<int>(seconds / 3600);
-        t.minute = static_cast<int>(seconds / 60 % 60);
-        t.second = ofDay - (seconds / 60) * 60 * unitsPerSecond;
+        // ofDay from 0 on: unsigned divisions, the shorter code.
+        const uint64_t seconds = static_cast<uint64_t>(ofDay) / static_cast<uint64_t>(unitsPerSecond);
+        const uint64_t minutes = seconds / 60;
+        t.hour = static_cast<int>(minutes / 60);
+        t.minute = static_cast<int>(minutes % 60);
+        t.second = ofDay - static_cast<int64_t>(minutes) * 60 * unitsPerSecond;
     }
     return t;
 }
 
-int64_t floorDiv64(int64_t a, int64_t b) // b > 0
-{
-    int64_t q = a / b;
-    if (a % b < 0) --q;
-    return q;
-}
-
 // n / d rounded to nearest, ties to even; d > 0.
-int64_t divRound(int64_t n, int64_t d)
+inline int64_t divRound(int64_t n, int64_t d)
 {
     const int64_t q = floorDiv64(n, d), r = n - q * d;
     if (2 * r > d || (2 * r == d && (q & 1) != 0)) return q + 1;
@@ -469,27 +592,27 @@ int64_t divRound(int64_t n, int64_t d)
 }
 
 // 32.184 s in units of 10^-P s, rounded (ties to even) where P < 3 makes it no whole number of units.
-int64_t ttShift(int64_t unit) { return unit >= 1000 ? 32184 * (unit / 1000) : divRound(32184 * unit, 1000); }
+inline int64_t ttShift(int64_t unit) { return unit >= 1000 ? 32184 * (unit / 1000) : divRound(32184 * unit, 1000); }
 
 // days * 86400 s + units (any value) as whole seconds and the units of the last one.
-DecimalParts secondsOf(int64_t days, int64_t units, int64_t unit)
+inline DecimalParts secondsOf(int64_t days, int64_t units, int64_t unit)
 {
     const int64_t carry = floorDiv64(units, unit);
     return {days * 86400 + carry, units - carry * unit};
 }
 
 // days + fraction / one as a floor and a fraction in [0, one).
-DecimalParts daysOf(int64_t days, int64_t fraction, int64_t one)
+inline DecimalParts daysOf(int64_t days, int64_t fraction, int64_t one)
 {
     const int64_t carry = floorDiv64(fraction, one);
     return {days + carry, fraction - carry * one};
 }
 
-} // namespace
-
-void exactNotations(const ExactInstant& in, ExactNotations& out)
+template <int P>
+void notationsOf(const ExactInstant& in, ExactNotations& out)
 {
-    const int64_t unit = powerOfTen(in.precision); // units a second
+    const Units<P> units(in.precision);
+    const int64_t unit = units.perSecond; // units a second
     const int64_t day = 86400 * unit;
     out.precision = in.precision;
     out.instant = in;
@@ -503,7 +626,7 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     out.gpsSeconds = out.dayOfWeek * day + gpsOfDay;
 
     const calendar::Civil date = calendar::civilOf(in.utcDay);
-    out.utc = calendarOf(date, in.utcOfDay, unit);
+    out.utc = calendarOf(date, in.utcOfDay, units);
     out.dayOfYear = calendar::dayOfYearOf(date);
     out.shuttleYear = date.year;
     out.shuttleSeconds = out.dayOfYear * day + in.utcOfDay;
@@ -520,12 +643,12 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     const calendar::Civil taiDate = in.taiDay == in.utcDay       ? date
                                     : in.taiDay == in.utcDay + 1 ? calendar::nextDay(date)
                                                                  : calendar::civilOf(in.taiDay);
-    out.tai = calendarOf(taiDate, in.taiOfDay, unit);
+    out.tai = calendarOf(taiDate, in.taiOfDay, units);
     out.gpsMinusUtc = toDouble(static_cast<Extended>(in.taiMinusUtc) - 19);
     // TT = TAI + 32.184 s: at most a day on.
     int64_t ttDay = in.taiDay, ttOfDay = in.taiOfDay + ttShift(unit);
     if (ttOfDay >= day) ++ttDay, ttOfDay -= day;
-    out.tt = calendarOf(ttDay == in.taiDay ? taiDate : calendar::nextDay(taiDate), ttOfDay, unit);
+    out.tt = calendarOf(ttDay == in.taiDay ? taiDate : calendar::nextDay(taiDate), ttOfDay, units);
     out.ttJd = daysOf(ttDay, divRound(ttOfDay * 125, 108) - one / 2, one);
 
     out.rollovers = floorDiv64(out.gpsWeek, 1024);
@@ -537,6 +660,21 @@ void exactNotations(const ExactInstant& in, ExactNotations& out)
     if (bdsOfDay < 0) --bdsDays, bdsOfDay += day;
     out.bdsWeek = floorDiv64(bdsDays, 7);
     out.bdsSeconds = (bdsDays - out.bdsWeek * 7) * day + bdsOfDay;
+}
+
+} // namespace
+
+void exactNotations(const ExactInstant& in, ExactNotations& out)
+{
+#if defined(__EMSCRIPTEN__)
+    notationsOf<-1>(in, out);
+#else
+    if (in.precision >= 0 && in.precision <= kMaxPrecision) {
+        atPrecision(in.precision, [&](auto p) { notationsOf<p()>(in, out); });
+    } else {
+        notationsOf<-1>(in, out);
+    }
+#endif
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "timelib/instant.h"
 
@@ -123,5 +124,19 @@ bool unixNanoseconds(const ExactInstant& instant, std::int64_t& out);
 
 // 10^p for p from 0 to 18.
 std::int64_t powerOfTen(int p);
+
+// f(std::integral_constant<int, P>()) for P the precision (0 to 9; 9 for any other): the code of
+// each precision with its powers of ten known to the compiler, chosen without a table of function
+// pointers, which every run of a program would relocate at start-up.
+template <int P = 0, typename F>
+inline decltype(auto) atPrecision(int precision, F&& f)
+{
+    if constexpr (P == kMaxPrecision) {
+        return f(std::integral_constant<int, P>());
+    } else {
+        if (precision == P) return f(std::integral_constant<int, P>());
+        return atPrecision<P + 1>(precision, static_cast<F&&>(f));
+    }
+}
 
 } // namespace timelib

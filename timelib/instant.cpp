@@ -92,6 +92,34 @@ int64_t divRound(int64_t n, int64_t d)
 
 Extended msOf(double seconds) { return static_cast<Extended>(seconds) * 1000; } // exact
 
+// How far an input lies beyond its milliseconds as rounded, in milliseconds (-0.5 to 0.5), worked
+// out only when asked for (where an offset is not a whole number of milliseconds): given, or that of
+// a second, exact from the second and its nearest milliseconds.
+class Rest {
+public:
+    static Rest given(Extended rest)
+    {
+        Rest r;
+        r.given_ = rest;
+        return r;
+    }
+    static Rest ofSecond(double second, int64_t ms)
+    {
+        Rest r;
+        r.ofSecond_ = true;
+        r.second_ = second;
+        r.ms_ = ms;
+        return r;
+    }
+    Extended operator()() const { return ofSecond_ ? msOf(second_) - static_cast<Extended>(ms_) : given_; }
+
+private:
+    Extended given_; // unless ofSecond_
+    bool ofSecond_ = false;
+    double second_ = 0;
+    int64_t ms_ = 0;
+};
+
 bool wholeMs(double seconds, int64_t& ms)
 {
     long long whole = 0;
@@ -323,8 +351,7 @@ void fillLabel(int64_t label, int64_t tai, double offset, Notations& out)
 // inserted second.
 //
 // restOf() gives the rest, worked out only where an offset is not a whole number of milliseconds.
-template <class RestOf>
-void fromTai(int64_t tai, const RestOf& restOf, Notations& out)
+void fromTai(int64_t tai, const Rest& restOf, Notations& out)
 {
     // Whole-millisecond offsets (every one from 1972 on): integers throughout.
     const Offset first = offsetAt(tai);
@@ -369,8 +396,7 @@ void fromTai(int64_t tai, const RestOf& restOf, Notations& out)
 // From a UTC label: day number, minutes from its 0h (hour * 60 + minute, any value) and the second
 // in milliseconds as rounded, restOf() giving the unrounded second's remainder in milliseconds (worked
 // out only where an offset is not a whole number of milliseconds).
-template <class RestOf>
-void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const RestOf& restOf, Notations& out)
+void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const Rest& restOf, Notations& out)
 {
     if (minutes < 0 || minutes >= 1440) { // carried into the days before or after
         const int64_t carry = floorDiv(minutes, 1440);
@@ -387,7 +413,7 @@ void fromLabel(int64_t day, int64_t minutes, int64_t secondMs, const RestOf& res
             const int64_t tai = shift(day * kMsPerDay + msOfDay, 1, m.before, restOf(), taiRest);
             if (static_cast<Extended>(secondMs - 60000) < m.stepMs()) return fill(day, msOfDay, tai, m.before, out);
             // Past the inserted second (23:59:60.9996 rounded): the next day.
-            return fromTai(tai, [taiRest] { return taiRest; }, out);
+            return fromTai(tai, Rest::given(taiRest), out);
         }
     }
     const int64_t label = day * kMsPerDay + minutes * 60000 + secondMs;
@@ -448,12 +474,9 @@ int64_t nearestMs(double second)
     return bits >> 63 != 0 ? -magnitude : magnitude;
 }
 
-// How far second * 1000 lies beyond ms, its nearest integer, in milliseconds: exact.
-Extended restOfSecond(double second, int64_t ms) { return msOf(second) - static_cast<Extended>(ms); }
 
 // Continuous GPS milliseconds, within the supported range, read; restOf() gives the rest.
-template <class RestOf>
-bool fromGpsInRange(int64_t gpsMs, const RestOf& restOf, Notations& out)
+bool fromGpsInRange(int64_t gpsMs, const Rest& restOf, Notations& out)
 {
     if (!plausible(gpsMs) || !nearSupported(kGpsEpochMs + gpsMs)) return false;
     fromTai(kGpsEpochMs + gpsMs - kGpsMinusTaiMs, restOf, out);
@@ -468,7 +491,7 @@ bool notationsFromGps(int week, double seconds, Notations& out)
     if (!(seconds > -kFarSeconds && seconds < kFarSeconds)) return false;
     const int64_t ms = nearestMs(seconds);
     const int64_t gps = static_cast<int64_t>(week) * kMsPerWeek + ms;
-    return fromGpsInRange(gps, [seconds, ms] { return restOfSecond(seconds, ms); }, out);
+    return fromGpsInRange(gps, Rest::ofSecond(seconds, ms), out);
 }
 
 namespace {
@@ -480,7 +503,7 @@ bool fromLabelInRange(int64_t day, int64_t minutes, double second, int64_t secon
 {
     if (!(second > -kFarSeconds && second < kFarSeconds)) return false;
     if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
-    fromLabel(day, minutes, secondMs, [second, secondMs] { return restOfSecond(second, secondMs); }, out);
+    fromLabel(day, minutes, secondMs, Rest::ofSecond(second, secondMs), out);
     return instantSupported(out);
 }
 
@@ -521,7 +544,7 @@ constexpr int64_t kGalileoEpochGpsMs = kGalileoWeekShift * kMsPerWeek;
 
 bool notationsFromGpsMs(std::int64_t gpsMs, Extended rest, Notations& out)
 {
-    return fromGpsInRange(gpsMs, [rest] { return rest; }, out);
+    return fromGpsInRange(gpsMs, Rest::given(rest), out);
 }
 
 bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
@@ -530,7 +553,7 @@ bool notationsFromUnixMs(std::int64_t unixMs, Extended rest, Notations& out)
     const int64_t label = kUnixEpochMs + unixMs;
     if (!nearSupported(label)) return false;
     const int64_t day = floorDiv(label, kMsPerDay);
-    fromLabel(day, 0, label - day * kMsPerDay, [rest] { return rest; }, out);
+    fromLabel(day, 0, label - day * kMsPerDay, Rest::given(rest), out);
     return instantSupported(out);
 }
 
@@ -542,7 +565,7 @@ bool notationsFromTai(int year, int month, int day, int hour, int minute, std::i
     const int64_t tai = n * kMsPerDay +
                         (static_cast<int64_t>(hour) * 60 + minute) * 60000 + secondMs;
     if (!nearSupported(tai)) return false;
-    fromTai(tai, [rest] { return rest; }, out);
+    fromTai(tai, Rest::given(rest), out);
     return instantSupported(out);
 }
 
@@ -605,7 +628,7 @@ bool notationsFromUnix(std::int64_t seconds, long nanoseconds, Notations& out)
     const int64_t label = (seconds + carry) * 1000 + ms + kUnixEpochMs;
     if (label > (kMaxSeconds + kUnixEpochDay * 86400) * 1000) return false; // rounded up past the end
     const int64_t day = floorDiv(label, kMsPerDay);
-    fromLabel(day, 0, label - day * kMsPerDay, [rest] { return rest; }, out);
+    fromLabel(day, 0, label - day * kMsPerDay, Rest::given(rest), out);
     return instantSupported(out);
 }
 

@@ -160,15 +160,193 @@ struct TextRef {
     enum class Units : unsigned char { bytes, ucs1, ucs2, ucs4 } units = Units::bytes;
 };
 
+// The elements of an object array or of a list as the Python half passes them, read with the GIL
+// held only.
+struct ObjectSource {
+    PyObject* list = nullptr;         // a list, or
+    PyObject* const* array = nullptr; // a flat object array's pointers
+    std::size_t count = 0;
+
+    // Elements [begin, begin + n), as they are now.
+    PyObject* const* at(std::size_t begin, std::size_t n) const
+    {
+        if (list == nullptr) return array + begin;
+        if (static_cast<std::size_t>(Py_SIZE(list)) < begin + n)
+            throw py::value_error("the list of texts changed size while it was converted");
+        return reinterpret_cast<PyListObject*>(list)->ob_item + begin;
+    }
+};
+
+// An element's text where the object keeps it: a str's code units of its kind (ASCII as bytes, its
+// UTF-8), a bytes object's bytes; false when it is neither str nor bytes, or is a str not ready
+// and ready is false. With the GIL held, by this thread or by one waiting for this one.
+bool textOfObject(PyObject* o, TextRef& t, bool ready = true)
+{
+    if (o != nullptr && PyUnicode_Check(o)) {
+#if PY_VERSION_HEX < 0x030C0000
+        // A str of the old API's (from extensions only) is made ready first, by the GIL's holder.
+        if (!PyUnicode_IS_READY(o) && !ready) return false;
+        if (PyUnicode_READY(o) != 0) throw py::error_already_set();
+#else
+        (void)ready;
+#endif
+        t.data = PyUnicode_DATA(o);
+        t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
+        const int kind = PyUnicode_KIND(o);
+        t.units = PyUnicode_IS_ASCII(o)           ? TextRef::Units::bytes
+                  : kind == PyUnicode_1BYTE_KIND ? TextRef::Units::ucs1
+                  : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2
+                                                 : TextRef::Units::ucs4;
+        return true;
+    }
+    if (o != nullptr && PyBytes_Check(o)) {
+        t.data = PyBytes_AS_STRING(o);
+        t.length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
+        t.units = TextRef::Units::bytes;
+        return true;
+    }
+    return false;
+}
+
+// The texts of a share of an object array's or list's elements, copied out of the objects while
+// the GIL is held, for a conversion to read without it: no object is touched then, whatever other
+// threads do to the array, the list or the objects, and none is written to (a reference taken to
+// each, then given back, would write twice to every object, and to the same ones as another
+// thread converting the same array). Each text is copied as it is stored, blanks and all, for the
+// conversion to read as it reads a str's storage. With threads, the share is copied in as many
+// pieces at once, by helpers that only read objects while the calling thread holds the GIL and
+// waits for them: no other code runs meanwhile that could change an object. The buffers are kept
+// from share to share.
+class ObjectTexts {
+public:
+    // Room for shares of up to most elements of some 32 bytes, in threads pieces, taken at once:
+    // the system fills new pages with zeros one at a time, and memory freed and asked for again at
+    // one size is reused.
+    ObjectTexts(std::size_t most, std::size_t threads)
+        : pieces_(most / kLeastPiece > 1 ? std::min(threads, most / kLeastPiece) : 1), items_(new Item[most])
+    {
+        for (Piece& piece : pieces_)
+            piece.grow(0, most / pieces_.size() + 1);
+    }
+
+    // Copies the texts of objects [0, count), count at most the most made room for, while each is
+    // str or bytes; false, and bad() the first that is neither, if one is not.
+    bool take(PyObject* const* objects, std::size_t count)
+    {
+        const std::size_t n = std::min(pieces_.size(), count / kLeastPiece > 1 ? count / kLeastPiece : 1);
+        std::vector<std::thread> helpers;
+        std::size_t started = 1;
+        try {
+            for (; started < n; ++started)
+                helpers.emplace_back(&ObjectTexts::copyPiece, this, objects, count, started, n, false);
+        } catch (const std::system_error&) {
+            // No more threads to be had: this one copies the rest.
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k == 0 || k >= started) copyPiece(objects, count, k, n, true);
+        }
+        for (std::thread& t : helpers)
+            t.join();
+        bad_ = -1;
+        for (std::size_t k = 0; k < n && bad_ < 0; ++k) {
+            if (pieces_[k].failure) std::rethrow_exception(pieces_[k].failure);
+            bad_ = pieces_[k].bad;
+            if (pieces_[k].unready) { // a str of the old API's, in a helper's piece: made ready here
+                copyPiece(objects, count, k, n, true);
+                bad_ = pieces_[k].bad;
+            }
+        }
+        return bad_ < 0;
+    }
+
+    TextRef text(std::size_t i) const
+    {
+        const Item& item = items_[i];
+        TextRef t;
+        t.data = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(item.at));
+        t.length = item.length;
+        t.units = static_cast<TextRef::Units>(item.units);
+        return t;
+    }
+    long long bad() const { return bad_; } // the first element neither str nor bytes, or -1
+
+private:
+    static constexpr std::size_t kLeastPiece = 16384; // elements: fewer are copied by fewer threads
+
+    struct Item {
+        std::uint64_t at;          // the text's first byte: an offset in its piece's bytes while copied
+        std::uint64_t length : 62; // code units
+        std::uint64_t units : 2;   // TextRef::Units
+    };
+
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0, used = 0;
+        long long bad = -1;    // the first element of the piece neither str nor bytes
+        bool unready = false;  // or the first a str not ready, met by a helper
+        std::exception_ptr failure;
+
+        // Room for at least need bytes, and some for the texts still to come.
+        void grow(std::size_t need, std::size_t more)
+        {
+            const std::size_t size = std::max(need + 32 * more, 2 * capacity);
+            std::unique_ptr<char[]> larger(new char[size]);
+            if (used > 0) std::memcpy(larger.get(), bytes.get(), used);
+            bytes = std::move(larger);
+            capacity = size;
+        }
+    };
+
+    // Copies piece k of n of objects [0, count) into its bytes, then makes its items point there.
+    // ready: on the GIL's holder, which may make a str ready.
+    void copyPiece(PyObject* const* objects, std::size_t count, std::size_t k, std::size_t n, bool ready) noexcept
+    {
+        Piece& piece = pieces_[k];
+        const std::size_t begin = count * k / n, end = count * (k + 1) / n;
+        piece.used = 0;
+        piece.bad = -1;
+        piece.unready = false;
+        piece.failure = nullptr;
+        try {
+            for (std::size_t i = begin; i < end; ++i) {
+                TextRef t;
+                if (!textOfObject(objects[i], t, ready)) {
+                    piece.unready = !ready && PyUnicode_Check(objects[i]);
+                    piece.bad = piece.unready ? -1 : static_cast<long long>(i);
+                    return;
+                }
+                const std::size_t unit = t.units == TextRef::Units::ucs4   ? 4
+                                         : t.units == TextRef::Units::ucs2 ? 2
+                                                                           : 1;
+                const std::size_t at = unit > 1 ? (piece.used + 3) & ~std::size_t{3} : piece.used; // wide units aligned
+                const std::size_t size = t.length * unit;
+                if (at + size > piece.capacity) piece.grow(at + size, end - i);
+                std::memcpy(piece.bytes.get() + at, t.data, size);
+                items_[i] = {at, t.length, static_cast<std::uint64_t>(t.units)};
+                piece.used = at + size;
+            }
+            const auto base = reinterpret_cast<std::uintptr_t>(piece.bytes.get());
+            for (std::size_t i = begin; i < end; ++i)
+                items_[i].at += base;
+        } catch (...) {
+            piece.failure = std::current_exception();
+        }
+    }
+
+    std::vector<Piece> pieces_;
+    std::unique_ptr<Item[]> items_; // of the share
+    long long bad_ = -1;
+};
+
 // A flat array argument as it comes from the Python half: int64, float64, fixed-width text ('U' or
-// 'S'), or an object array of str and bytes, whose elements are looked up once while the GIL is
-// held (the Python half passes a copy of the array, which keeps each object alive).
+// 'S'), each read where it lies, or an object array or list of str and bytes, whose texts are
+// copied out a share at a time (ObjectTexts).
 struct Column {
     const char* data = nullptr;
     std::size_t itemsize = 0;
-    bool unicode = false;          // fixed-width text: UCS-4 ('U') rather than bytes ('S')
-    std::vector<TextRef> objects;  // an object array's texts, else empty
-    bool isObjects = false;
+    bool unicode = false;               // fixed-width text: UCS-4 ('U') rather than bytes ('S')
+    ObjectSource source;                // an object array's or list's elements, or none
+    const ObjectTexts* texts = nullptr; // the texts of the share of them taken
     std::int64_t integer(std::size_t i) const
     {
         std::int64_t v;
@@ -183,7 +361,7 @@ struct Column {
     }
     TextRef text(std::size_t i) const
     {
-        if (isObjects) return objects[i];
+        if (texts != nullptr) return texts->text(i);
         const char* item = data + i * itemsize;
         TextRef t;
         t.data = item;
@@ -206,36 +384,6 @@ struct Column {
         return t;
     }
 };
-
-// The texts of an object array of str and bytes, with the GIL held; bad: the first element that is
-// neither (or -1), where the looking up stops.
-std::vector<TextRef> objectTexts(const char* data, std::size_t count, long long& bad)
-{
-    std::vector<TextRef> texts(count);
-    bad = -1;
-    for (std::size_t i = 0; i < count; ++i) {
-        PyObject* o;
-        std::memcpy(&o, data + i * sizeof o, sizeof o);
-        TextRef& t = texts[i];
-        if (o != nullptr && PyUnicode_Check(o) && PyUnicode_READY(o) == 0) {
-            t.data = PyUnicode_DATA(o);
-            t.length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(o));
-            const int kind = PyUnicode_KIND(o);
-            t.units = kind == PyUnicode_1BYTE_KIND   ? TextRef::Units::ucs1
-                      : kind == PyUnicode_2BYTE_KIND ? TextRef::Units::ucs2
-                                                     : TextRef::Units::ucs4;
-        } else if (o != nullptr && PyBytes_Check(o)) {
-            t.data = PyBytes_AS_STRING(o);
-            t.length = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
-        } else {
-            PyErr_Clear();
-            bad = static_cast<long long>(i);
-            texts.resize(i);
-            break;
-        }
-    }
-    return texts;
-}
 
 constexpr std::size_t kMaxText = notations::kMaxInputLength;
 
@@ -773,40 +921,59 @@ Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t thr
     return outcome;
 }
 
-// A flat contiguous argument; an object array's texts are looked up here, with the GIL.
-Column columnOf(const py::buffer& b)
+// The elements of a flat contiguous object array or a list.
+ObjectSource objectSourceOf(const py::object& elements)
 {
-    const py::buffer_info info = b.request();
+    ObjectSource source;
+    if (PyList_Check(elements.ptr())) {
+        source.list = elements.ptr();
+        source.count = static_cast<std::size_t>(PyList_GET_SIZE(source.list));
+        return source;
+    }
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(elements).request();
+    if (info.ndim != 1 || info.format != "O" || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
+        throw py::value_error("internal: a flat contiguous object array was expected");
+    source.array = static_cast<PyObject* const*>(info.ptr);
+    source.count = static_cast<std::size_t>(info.shape[0]);
+    return source;
+}
+
+// A flat contiguous argument: an array, or a list (of texts).
+Column columnOf(const py::object& argument)
+{
+    Column c;
+    if (PyList_Check(argument.ptr())) {
+        c.source = objectSourceOf(argument);
+        return c;
+    }
+    const py::buffer_info info = py::reinterpret_borrow<py::buffer>(argument).request();
+    if (info.format == "O") {
+        c.source = objectSourceOf(argument);
+        return c;
+    }
     if (info.ndim != 1 || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
         throw py::value_error("internal: a flat contiguous argument was expected");
-    Column c;
     c.data = static_cast<const char*>(info.ptr);
     c.itemsize = static_cast<std::size_t>(info.itemsize);
     c.unicode = !info.format.empty() && info.format.back() == 'w';
-    if (info.format == "O") {
-        long long bad;
-        c.objects = objectTexts(c.data, static_cast<std::size_t>(info.shape[0]), bad);
-        c.isObjects = true;
-        if (bad >= 0) throw py::type_error("internal: an element is neither str nor bytes");
-    }
     return c;
 }
 
-// text_objects(array): for an object array, (the longest text in characters, the first element
-// that is neither str nor bytes or -1), so that the Python half can size the input field and
-// refuse the wrong type before converting. str and bytes may be mixed: each is read as its text.
-py::tuple textObjects(const py::buffer& b)
+// text_objects(elements): for a flat contiguous object array or a list, (the longest text in
+// characters, the first element that is neither str nor bytes or -1), with the GIL held, so that
+// the Python half can size the input field and name the element of the wrong type. str and bytes
+// may be mixed: each is read as its text.
+py::tuple textObjects(const py::object& elements)
 {
-    const py::buffer_info info = b.request();
-    if (info.ndim != 1 || info.format != "O" || (info.shape[0] > 1 && info.strides[0] != info.itemsize))
-        throw py::value_error("internal: a flat contiguous object array was expected");
-    long long bad;
-    const std::vector<TextRef> texts =
-        objectTexts(static_cast<const char*>(info.ptr), static_cast<std::size_t>(info.shape[0]), bad);
+    const ObjectSource source = objectSourceOf(elements);
+    PyObject* const* objects = source.at(0, source.count);
     std::size_t widest = 0;
-    for (const TextRef& t : texts)
+    for (std::size_t i = 0; i < source.count; ++i) {
+        TextRef t;
+        if (!textOfObject(objects[i], t)) return py::make_tuple(widest, static_cast<long long>(i));
         widest = std::max(widest, t.length);
-    return py::make_tuple(widest, bad);
+    }
+    return py::make_tuple(widest, -1);
 }
 
 // The options the command line reads with under --from name (or "any"), --near date and --carry.
@@ -1031,21 +1198,64 @@ Outcome convertDatetime64(const Request& r, const std::string& notation)
                  r.threads);
 }
 
+// An object array's or list's texts converted a share at a time: copied out of the objects with
+// the GIL (ObjectTexts), then converted by read without it (run). Between shares the GIL is free:
+// Python threads that convert arrays of their own take turns at it for the short steps and
+// convert at the same time, where one pass over all the elements with the GIL would keep the
+// others waiting. The shares grow, so that a thread running Python code, which may keep the GIL up
+// to its switch interval (5 ms) each time, delays few of them, up to a size whose step with the
+// GIL takes about a ms. An element neither str nor bytes stops it (TypeError, before its share is
+// converted).
+constexpr std::size_t kFirstShare = std::size_t{1} << 15; // elements a thread
+constexpr std::size_t kLastShare = std::size_t{1} << 18;
+
+template <class Read>
+Outcome convertShares(Request& r, Column& c, const Read& read)
+{
+    const std::size_t count = r.count;
+    char* const out = r.job.out;
+    Outcome outcome;
+    outcome.needed.assign(r.job.slots.size(), 0);
+    const std::size_t threads = std::max<std::size_t>(r.threads, 1);
+    ObjectTexts texts(std::min(count, kLastShare * threads), threads);
+    std::size_t share = kFirstShare * threads;
+    for (std::size_t begin = 0; begin < count; begin += share, share = std::min(2 * share, kLastShare * threads)) {
+        const std::size_t n = std::min(share, count - begin);
+        if (!texts.take(c.source.at(begin, n), n))
+            throw py::type_error("internal: element " + std::to_string(begin + static_cast<std::size_t>(texts.bad())) +
+                                 " is neither str nor bytes");
+        c.texts = &texts;
+        r.count = n;
+        r.job.out = out + begin * r.job.itemsize;
+        const Outcome part = runAt(r, read, r.threads);
+        for (std::size_t s = 0; s < part.needed.size(); ++s)
+            outcome.needed[s] = std::max(outcome.needed[s], part.needed[s]);
+        if (part.bad >= 0) {
+            outcome.bad = static_cast<long long>(begin) + part.bad;
+            outcome.reason = part.reason;
+            break;
+        }
+    }
+    r.count = count;
+    r.job.out = out;
+    return outcome;
+}
+
 // Text read as the notation named ("any": by its form), blanks around it dropped, "now" the clock.
-Outcome convertText(const Request& r, const std::string& notation)
+Outcome convertText(Request& r, const std::string& notation)
 {
     r.need(1);
     notations::ReadOptions options = r.options(notation, r.near);
     options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
-    const Column& c = r.columns[0];
-    return runAt(r,
-                 [&c, options, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
-                                           std::string_view& input) mutable {
-                     if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
-                     if (input == "now") return nowAs(options, n, why);
-                     return readAs(options, t.bytes, t.bytes + t.size, n, why);
-                 },
-                 r.threads);
+    Column& c = r.columns[0];
+    const auto read = [&c, options, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
+                                                std::string_view& input) mutable {
+        if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
+        if (input == "now") return nowAs(options, n, why);
+        return readAs(options, t.bytes, t.bytes + t.size, n, why);
+    };
+    if (c.source.list != nullptr || c.source.array != nullptr) return convertShares(r, c, read);
+    return runAt(r, read, r.threads);
 }
 
 // int64 counts of nanoseconds of GPS time or of POSIX time, exact as they are (at a precision).
@@ -1107,8 +1317,8 @@ void epochOf(Request& r, const std::optional<std::string>& epoch)
 //             DIGITS": see datetime64Text), "gps_ns" and "unix_ns" (one int64 column of
 //             nanoseconds; they need a precision), "now" (none) or "text" (strings, read as the
 //             notation named, "any" by their form)
-//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, or objects
-//             (str or bytes) that the caller's array alone refers to
+//   args      flat contiguous arrays of one length: int64, float64, 'U'/'S' text, objects (str
+//             or bytes), or a list of str and bytes
 //   out       a flat contiguous structured array of that length (any length for "now")
 //   layout    (field index, byte offset, characters) of each field of a record; the indices from
 //             the command line's last field on are gps_time_ns, unix_ns, elapsed_ns, then the
@@ -1120,7 +1330,7 @@ void epochOf(Request& r, const std::optional<std::string>& epoch)
 //             10^-precision s, the text fields written with that many decimals
 //   epoch     --epoch: the instant elapsed and met: count from, any notation as text, or none
 // Returns (first refused element or -1, its reason, the characters each text field needed).
-py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::buffer>& args,
+py::tuple convert(const std::string& source, const std::string& notation, const std::vector<py::object>& args,
                   py::buffer out, const std::vector<std::tuple<std::size_t, std::size_t, std::size_t>>& layout,
                   long validOffset, bool coerce, const std::optional<std::string>& near, bool carry,
                   std::size_t threads, int precision, const std::optional<std::string>& epoch)
@@ -1130,7 +1340,7 @@ py::tuple convert(const std::string& source, const std::string& notation, const 
     const py::buffer_info o = out.request(true);
     r.job = jobOf(o, layout, validOffset, coerce);
     r.count = o.size > 0 ? static_cast<std::size_t>(o.size) : 0;
-    for (const py::buffer& a : args)
+    for (const py::object& a : args)
         r.columns.push_back(columnOf(a));
     r.near = near;
     r.carry = carry;
@@ -1220,7 +1430,7 @@ PYBIND11_MODULE(_timeconv, m)
     m.attr("default_field_count") = notations::kFieldCount; // the fields written when none are named
     m.def("field_list", &fieldList, "Reads a --fields list: (fault, name at fault, field indices).");
     m.def("convert", &convert, "Converts flat arrays into a structured array (see module.cpp).");
-    m.def("text_objects", &textObjects, "An object array's longest text and first element not text.");
+    m.def("text_objects", &textObjects, "An object array's or list's longest text and first element not text.");
     m.attr("datetime64_field") = kDatetime64Field;
     m.def(
         "use_leap_table",

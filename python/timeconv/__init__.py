@@ -266,23 +266,31 @@ def _own_nuls(text):
     return text
 
 
-def _texts(value, function):
-    """Text as numpy holds it, for the compiled module to read in place, and the most characters
-    an element has: fixed-width 'U' (in the machine's byte order) or 'S', or a private copy of an
-    object array of str and bytes (the copy refers to the same objects, and no other code can
-    change which)."""
+def _texts(value):
+    """Text as the compiled module reads it in place, flat, with its shape and the most characters
+    an element has: fixed-width 'U' (in the machine's byte order) or 'S', or an object array or a
+    list of str and bytes, whose texts it copies out a share at a time, with the GIL, while it
+    converts them (then the most characters is a function, called only for the input field, which
+    costs a pass)."""
     if isinstance(value, np.ndarray) and value.dtype.kind in "US":
         a = value.astype(value.dtype.newbyteorder("="), copy=False)  # UCS-4 in the machine's order
     elif isinstance(value, (str, bytes)):
         a = np.asarray(_own_nuls(value))
+    elif type(value) is list and (not value or isinstance(value[0], (str, bytes))):
+        # A list of texts is read as it is: an array made of it would cost a pass over it.
+        return value, (len(value),), lambda: _timeconv.text_objects(value)[0]
     else:
-        a = np.array(value, dtype=object)  # a copy, even of an object array
-        width, bad = _timeconv.text_objects(a.reshape(-1))
-        if bad >= 0:
-            wrong = a.reshape(-1)[bad]
-            raise TypeError(f"{function}: strings must be str (or bytes), not {type(wrong).__name__}")
-        return a, width
-    return a, a.dtype.itemsize // (4 if a.dtype.kind == "U" else 1)
+        a = value if isinstance(value, np.ndarray) and value.dtype.kind == "O" else np.array(value, dtype=object)
+        flat = np.ascontiguousarray(a).reshape(-1)
+        return flat, a.shape, lambda: _timeconv.text_objects(flat)[0]
+    return np.ascontiguousarray(a).reshape(-1), a.shape, a.dtype.itemsize // (4 if a.dtype.kind == "U" else 1)
+
+
+def _not_text(flat):
+    """The first element of an object array or list of texts that is neither str nor bytes, or -1."""
+    if isinstance(flat, list) or flat.dtype.kind == "O":
+        return _timeconv.text_objects(flat)[1]
+    return -1
 
 
 def _broadcast(arrays, names, function):
@@ -410,6 +418,8 @@ def _run(job, arrays, shape, selected, coerce):
     count = math.prod(shape)
     widths = {name: width for name, _, _, width in _TABLE + _EXTRA}
     # An input longer than the command line takes is refused, and kept only that long.
+    if callable(input_width):  # known after a pass over the texts, made only for the input field
+        input_width = input_width() if _INPUT in selected else 0
     widths[_INPUT] = max(min(input_width, _timeconv.max_input_length), 1)
     while True:
         dtype = _dtype(selected, widths, coerce)
@@ -662,9 +672,8 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
     elif notation not in NOTATIONS:
         raise ValueError(f"parse: no notation {notation!r}; the notations are {', '.join(NOTATIONS)}")
     frame = _frame_of(as_frame, (strings,))
-    a, width = _texts(_plain(strings), "parse")
-    shape = a.shape
-    flat = np.ascontiguousarray(a).reshape(-1)
+    value = _plain(strings)
+    flat, shape, width = _texts(value)
 
     def describe(i):
         text = flat[i]
@@ -672,8 +681,20 @@ def parse(strings, notation=None, *, near=None, carry=False, fields=None, errors
             text = text.decode("latin-1")
         return " " + _quoted(text.strip(" \t"))
 
-    return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry, threads,
-                    frame, _masks([strings], shape), precision, epoch)
+    try:
+        return _convert("parse", "text", notation, [flat], shape, fields, errors, width, describe, near, carry,
+                        threads, frame, _masks([strings], shape), precision, epoch)
+    except (TypeError, ValueError):
+        # An element of the wrong type is the fault, before any other, as when the types are checked
+        # first; they are checked here only when something failed, which saves every other call a pass.
+        bad = _not_text(flat)
+        if bad < 0:
+            raise
+        if isinstance(flat, list):  # lists in the list and the like: as numpy makes an array of it
+            return parse(np.array(value, dtype=object), None if notation == "any" else notation, near=near,
+                         carry=carry, fields=fields, errors=errors, precision=precision, epoch=epoch,
+                         threads=threads, as_frame=as_frame)
+        raise TypeError(f"parse: strings must be str (or bytes), not {type(flat[bad]).__name__}") from None
 
 
 def _nanoseconds(function, source, value, fields, errors, precision, epoch, threads, as_frame):

@@ -456,6 +456,40 @@ def main():
                                         for x in ties], p)
     round_trips()
     ends()
+    ordinary_days()
+
+
+def ordinary_days():
+    """Instants inside ordinary days from 1972 on, where most inputs lie, at every precision 0 to 9:
+    ties to even at 10^-P (and a digit past the tie), a label rounded up into 23:59:00, TAI at the
+    start of a day and up to the last thousand seconds before a midnight (where a step of TAI-UTC
+    could begin), in every notation read from TAI and from a label."""
+    days = [day_number(1972, 7, 15), day_number(1999, 3, 2), day_number(2017, 8, 17), day_number(2099, 12, 30)]
+    for p in range(10):
+        half = F(5, 10**(p + 1))
+        times = [F(45296) + half, F(45297) + half, F(45296) + half + F(1, 10**17), F(86339) + 1 - half,
+                 F(85400) - half, F(85400) + half, F(85399) + 3 * half, F(0) + half, F(3600) - half]
+        labels = [(d, s) for d in days for s in times]
+        taimes = [d * DAY + s + offset(d, s) for d, s in labels]
+        gps = [f"gps:{fixed(t - GPS_EPOCH, 20).rstrip('0').rstrip('.')}" for t in taimes]
+        weeks = []
+        for t in taimes:
+            w = int((t - GPS_EPOCH) // (7 * DAY))
+            weeks.append(f"{w}/{fixed(t - GPS_EPOCH - w * 7 * DAY, 20).rstrip('0').rstrip('.')}")
+        utc, dates, doy, unix = [], [], [], []
+        for d, s in labels:
+            y, mo, dd = civil_from_days(d - UNIX_EPOCH_DAY)
+            text = clock(s, 20).rstrip("0").rstrip(".")
+            utc.append(f"{y:04d}-{mo:02d}-{dd:02d}T{text}Z")
+            dates.append(f"{y:04d}/{mo:02d}/{dd:02d} {text}")
+            doy.append(f"{y:04d}:{d - day_number(y, 1, 1) + 1:03d}:{text}")
+            unix.append(f"unix:{fixed((d - UNIX_EPOCH_DAY) * DAY + s, 20).rstrip('0').rstrip('.')}")
+        compare("timeconv", [], "gps", gps, p)
+        compare("weekconv", [], "gps-week", weeks, p)
+        compare("timeconv", [], "utc", utc, p)
+        compare("dateconv", [], "utc", dates, p, utc)
+        compare("doyconv", [], "doy", doy, p)
+        compare("timeconv", [], "unix", unix, p)
 
 
 def round_trips():
