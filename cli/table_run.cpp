@@ -105,12 +105,15 @@ struct TableRun::Cells {
     char value[kMaxInputLength + 1];
     std::size_t length = 0;
     bool tooLong = false;
-    timelib::Notations n;
+    timelib::Notations n;             // to the millisecond
+    timelib::ExactNotations exact;    // or, with --precision, at it
     Refusal why;
 };
 
-TableRun::TableRun(const char* program, const ReadOptions& read, const FieldList& fields, const TableOptions& options)
-    : program_(program), read_(read), fields_(fields), options_(options), out_(gOut)
+TableRun::TableRun(const char* program, const ReadOptions& read, const FieldList& fields, const TableOptions& options,
+                   bool exact)
+    : program_(program), read_(read), fields_(fields), options_(options), exact_(exact),
+      exactField_(FieldFormatter::exactWriter(read.precision)), out_(gOut)
 {
 }
 
@@ -257,8 +260,19 @@ TableRun::RowRead TableRun::readRow(const char* begin, const char* textEnd, Cell
         at += length;
     }
     cells.length = at;
-    return readInput(read_, cells.value, cells.value + at, cells.n, cells.why) ? RowRead::converted
-                                                                               : RowRead::refused;
+    return readValue(cells) ? RowRead::converted : RowRead::refused;
+}
+
+// The instant of a row's value, read as the batch reads an input: to the millisecond, or exactly at
+// the precision; false, and why, when it is refused.
+bool TableRun::readValue(Cells& cells) const
+{
+    const char* end = cells.value + cells.length;
+    if (!exact_) return readInput(read_, cells.value, end, cells.n, cells.why);
+    timelib::ExactInstant instant;
+    if (!readInputExact(read_, cells.value, end, instant, cells.why)) return false;
+    timelib::exactNotations(instant, cells.exact);
+    return true;
 }
 
 // The name of added field `field` in the header [begin, textEnd): its own, or with "_1", "_2"...
@@ -290,6 +304,16 @@ const char* TableRun::headerName(const char* begin, const char* textEnd, std::si
     }
 }
 
+// The text of field id of a row's instant at p, as the batch writes it in CSV, unquoted.
+char* TableRun::fieldText(char* p, FieldId id, const Cells& cells)
+{
+    const std::string_view value(cells.value, cells.length);
+    if (!exact_) return formatter_.format(p, id, value, cells.n);
+    if (id != FieldId::input) return exactField_(p, id, cells.exact, formatter_);
+    std::memcpy(p, value.data(), value.size());
+    return p + value.size();
+}
+
 // The added cells of a row at out_: in the header their names, else the fields of cells->n, or
 // empty cells when cells is nullptr. Each after a separator, except the first in place of a column.
 void TableRun::addedCells(const Cells* cells, bool header, const char* begin, const char* textEnd)
@@ -303,8 +327,7 @@ void TableRun::addedCells(const Cells* cells, bool header, const char* begin, co
         if (header) {
             headerName(begin, textEnd, i, text, length);
         } else if (cells != nullptr) {
-            length = static_cast<std::size_t>(
-                formatter_.format(text, fields_.ids[i], std::string_view(cells->value, cells->length), cells->n) - text);
+            length = static_cast<std::size_t>(fieldText(text, fields_.ids[i], *cells) - text);
         } else if (dialect_.blank) {
             text[length++] = '-'; // no empty cell between blanks
         }

@@ -58,14 +58,20 @@ inline constexpr std::size_t kMaxRowLength = 1 << 20;
 
 class TableRun {
 public:
+    // exact: each cell read by readInputExact at read.precision and the fields written at it
+    // (--precision); else to the millisecond.
     TableRun(const char* program, const notations::ReadOptions& read, const notations::FieldList& fields,
-             const TableOptions& options);
+             const TableOptions& options, bool exact = false);
     TableRun(const TableRun&) = delete;
     TableRun& operator=(const TableRun&) = delete;
 
     // The table read from fd to its end, written to standard output (path: the source as messages
     // name it; nullptr for standard input).
     void source(int fd, const char* path);
+
+    // The instant elapsed counts from (--epoch), as each kind of reading has it.
+    void setEpoch(const timelib::Notations& epoch) { formatter_.setEpoch(epoch); }
+    void setEpoch(const timelib::ExactInstant& epoch) { formatter_.setEpoch(epoch); }
 
     int status() const { return status_; }
     bool failed() const { return failed_; }
@@ -92,6 +98,8 @@ private:
     bool findNamedColumns(Source& s, const char* begin, const char* textEnd);
     bool allNumbers(const char* begin, const char* textEnd) const;
     RowRead readRow(const char* begin, const char* textEnd, Cells& cells) const;
+    bool readValue(Cells& cells) const;
+    char* fieldText(char* p, notations::FieldId id, const Cells& cells);
     void dataRow(Source& s, const char* begin, const char* textEnd, const char* next);
     void headerRow(Source& s, const char* begin, const char* textEnd, const char* next);
     void writeRow(const char* begin, const char* textEnd, const char* next, const Cells& cells, const Cells* converted,
@@ -109,6 +117,8 @@ private:
     notations::FieldList fields_;
     TableOptions options_;
     notations::FieldFormatter formatter_;
+    bool exact_;
+    notations::FieldFormatter::ExactWriter exactField_; // at read_.precision
     TableDialect dialect_;
     long index_[2] = {0, 0}; // the columns of this table, from 1
     char* out_;
