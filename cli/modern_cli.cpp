@@ -165,9 +165,9 @@ class Run {
 public:
     Run(const Notation& notation, const Options& options)
         : notation_(notation), read_(options.read), exact_(options.exact), writer_(options.format, stdout, options.fields),
-          table_(notation.program, options.read, options.fields, options.table, options.exact),
-          tables_(options.table.columnCount != 0)
+          table_(notation.program, options.read, options.fields, options.table), tables_(options.table.columnCount != 0)
     {
+        if (options.exact) table_.readExactly();
         writer_.setEpoch(options.epochMs);
         writer_.setEpoch(options.epochExact);
         table_.setEpoch(options.epochMs);

@@ -110,10 +110,8 @@ struct TableRun::Cells {
     Refusal why;
 };
 
-TableRun::TableRun(const char* program, const ReadOptions& read, const FieldList& fields, const TableOptions& options,
-                   bool exact)
-    : program_(program), read_(read), fields_(fields), options_(options), exact_(exact),
-      exactField_(FieldFormatter::exactWriter(read.precision)), out_(gOut)
+TableRun::TableRun(const char* program, const ReadOptions& read, const FieldList& fields, const TableOptions& options)
+    : program_(program), read_(read), fields_(fields), options_(options), out_(gOut)
 {
 }
 
@@ -259,20 +257,21 @@ TableRun::RowRead TableRun::readRow(const char* begin, const char* textEnd, Cell
         }
         at += length;
     }
+    if (exact_) return readExact(cells, at);
     cells.length = at;
-    return readValue(cells) ? RowRead::converted : RowRead::refused;
+    return readInput(read_, cells.value, cells.value + at, cells.n, cells.why) ? RowRead::converted
+                                                                               : RowRead::refused;
 }
 
-// The instant of a row's value, read as the batch reads an input: to the millisecond, or exactly at
-// the precision; false, and why, when it is refused.
-bool TableRun::readValue(Cells& cells) const
+// The value of length bytes that readRow has put in cells, read as the batch reads an input with
+// --precision: exactly, at the precision.
+TableRun::RowRead TableRun::readExact(Cells& cells, std::size_t length) const
 {
-    const char* end = cells.value + cells.length;
-    if (!exact_) return readInput(read_, cells.value, end, cells.n, cells.why);
+    cells.length = length;
     timelib::ExactInstant instant;
-    if (!readInputExact(read_, cells.value, end, instant, cells.why)) return false;
+    if (!readInputExact(read_, cells.value, cells.value + length, instant, cells.why)) return RowRead::refused;
     timelib::exactNotations(instant, cells.exact);
-    return true;
+    return RowRead::converted;
 }
 
 // The name of added field `field` in the header [begin, textEnd): its own, or with "_1", "_2"...

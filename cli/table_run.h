@@ -58,10 +58,8 @@ inline constexpr std::size_t kMaxRowLength = 1 << 20;
 
 class TableRun {
 public:
-    // exact: each cell read by readInputExact at read.precision and the fields written at it
-    // (--precision); else to the millisecond.
     TableRun(const char* program, const notations::ReadOptions& read, const notations::FieldList& fields,
-             const TableOptions& options, bool exact = false);
+             const TableOptions& options);
     TableRun(const TableRun&) = delete;
     TableRun& operator=(const TableRun&) = delete;
 
@@ -69,6 +67,13 @@ public:
     // name it; nullptr for standard input).
     void source(int fd, const char* path);
 
+    // With --precision: each cell read by readInputExact at the read options' precision, and the
+    // fields written at it; else to the millisecond. Before the first source.
+    void readExactly()
+    {
+        exact_ = true;
+        exactField_ = notations::FieldFormatter::exactWriter(read_.precision);
+    }
     // The instant elapsed counts from (--epoch), as each kind of reading has it.
     void setEpoch(const timelib::Notations& epoch) { formatter_.setEpoch(epoch); }
     void setEpoch(const timelib::ExactInstant& epoch) { formatter_.setEpoch(epoch); }
@@ -98,7 +103,7 @@ private:
     bool findNamedColumns(Source& s, const char* begin, const char* textEnd);
     bool allNumbers(const char* begin, const char* textEnd) const;
     RowRead readRow(const char* begin, const char* textEnd, Cells& cells) const;
-    bool readValue(Cells& cells) const;
+    RowRead readExact(Cells& cells, std::size_t length) const;
     char* fieldText(char* p, notations::FieldId id, const Cells& cells);
     void dataRow(Source& s, const char* begin, const char* textEnd, const char* next);
     void headerRow(Source& s, const char* begin, const char* textEnd, const char* next);
@@ -117,8 +122,8 @@ private:
     notations::FieldList fields_;
     TableOptions options_;
     notations::FieldFormatter formatter_;
-    bool exact_;
-    notations::FieldFormatter::ExactWriter exactField_; // at read_.precision
+    bool exact_ = false;
+    notations::FieldFormatter::ExactWriter exactField_ = nullptr; // at read_.precision
     TableDialect dialect_;
     long index_[2] = {0, 0}; // the columns of this table, from 1
     char* out_;
