@@ -313,7 +313,7 @@ char* TableRun::fieldText(char* p, FieldId id, const Cells& cells)
     return p + value.size();
 }
 
-// The added cells of a row at out_: in the header their names, else the fields of cells->n, or
+// The added cells of a row at out_: in the header their names, else the fields of cells' instant, or
 // empty cells when cells is nullptr. Each after a separator, except the first in place of a column.
 void TableRun::addedCells(const Cells* cells, bool header, const char* begin, const char* textEnd)
 {
