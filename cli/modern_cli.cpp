@@ -168,8 +168,11 @@ public:
           writer_(options.format, stdout, options.fields),
           table_(notation.program, options.read, options.fields, options.table), tables_(options.table.columnCount != 0)
     {
+        if (options.exact) table_.readExactly();
         writer_.setEpoch(options.epochMs);
         writer_.setEpoch(options.epochExact);
+        table_.setEpoch(options.epochMs);
+        table_.setEpoch(options.epochExact);
     }
 
     // The input of argument `first`, with, when given, its time of day from argument `last`.
@@ -798,8 +801,6 @@ bool tableOptionsAgree(const Notation& notation, Options& options)
             problem = "--delimiter, --header, --no-header and --replace need --column";
     } else if (options.formatGiven) {
         problem = "--format does not go with --column: the output is the table";
-    } else if (options.exact || options.epoch != nullptr) {
-        problem = "--precision and --epoch do not go with --column: a table's instants are read to the millisecond";
     } else if (t.columnCount == 2 && !readsWeeks(options.read)) {
         problem = "--column W,S needs weeks and seconds: --from gps-week, gal or bds";
     } else if (t.header == TableOptions::Header::no &&

@@ -105,7 +105,8 @@ struct TableRun::Cells {
     char value[kMaxInputLength + 1];
     std::size_t length = 0;
     bool tooLong = false;
-    timelib::Notations n;
+    timelib::Notations n;             // to the millisecond
+    timelib::ExactNotations exact;    // or, with --precision, at it
     Refusal why;
 };
 
@@ -256,10 +257,22 @@ TableRun::RowRead TableRun::readRow(const char* begin, const char* textEnd, Cell
         }
         at += length;
     }
+    if (exact_) return readExact(cells, at);
     cells.length = at;
     cells.n.wanted = wanted_;
     return readInput(read_, cells.value, cells.value + at, cells.n, cells.why) ? RowRead::converted
                                                                                : RowRead::refused;
+}
+
+// The value of length bytes that readRow has put in cells, read as the batch reads an input with
+// --precision: exactly, at the precision.
+TableRun::RowRead TableRun::readExact(Cells& cells, std::size_t length) const
+{
+    cells.length = length;
+    timelib::ExactInstant instant;
+    if (!readInputExact(read_, cells.value, cells.value + length, instant, cells.why)) return RowRead::refused;
+    timelib::exactNotations(instant, cells.exact);
+    return RowRead::converted;
 }
 
 // The name of added field `field` in the header [begin, textEnd): its own, or with "_1", "_2"...
@@ -291,7 +304,17 @@ const char* TableRun::headerName(const char* begin, const char* textEnd, std::si
     }
 }
 
-// The added cells of a row at out_: in the header their names, else the fields of cells->n, or
+// The text of field id of a row's instant at p, as the batch writes it in CSV, unquoted.
+char* TableRun::fieldText(char* p, FieldId id, const Cells& cells)
+{
+    const std::string_view value(cells.value, cells.length);
+    if (!exact_) return formatter_.format(p, id, value, cells.n);
+    if (id != FieldId::input) return exactField_(p, id, cells.exact, formatter_);
+    std::memcpy(p, value.data(), value.size());
+    return p + value.size();
+}
+
+// The added cells of a row at out_: in the header their names, else the fields of cells' instant, or
 // empty cells when cells is nullptr. Each after a separator, except the first in place of a column.
 void TableRun::addedCells(const Cells* cells, bool header, const char* begin, const char* textEnd)
 {
@@ -304,8 +327,7 @@ void TableRun::addedCells(const Cells* cells, bool header, const char* begin, co
         if (header) {
             headerName(begin, textEnd, i, text, length);
         } else if (cells != nullptr) {
-            length = static_cast<std::size_t>(
-                formatter_.format(text, fields_.ids[i], std::string_view(cells->value, cells->length), cells->n) - text);
+            length = static_cast<std::size_t>(fieldText(text, fields_.ids[i], *cells) - text);
         } else if (dialect_.blank) {
             text[length++] = '-'; // no empty cell between blanks
         }

@@ -67,6 +67,17 @@ public:
     // name it; nullptr for standard input).
     void source(int fd, const char* path);
 
+    // With --precision: each cell read by readInputExact at the read options' precision, and the
+    // fields written at it; else to the millisecond. Before the first source.
+    void readExactly()
+    {
+        exact_ = true;
+        exactField_ = notations::FieldFormatter::exactWriter(read_.precision);
+    }
+    // The instant elapsed counts from (--epoch), as each kind of reading has it.
+    void setEpoch(const timelib::Notations& epoch) { formatter_.setEpoch(epoch); }
+    void setEpoch(const timelib::ExactInstant& epoch) { formatter_.setEpoch(epoch); }
+
     int status() const { return status_; }
     bool failed() const { return failed_; }
     int writeError() const { return writeError_; }
@@ -92,6 +103,8 @@ private:
     bool findNamedColumns(Source& s, const char* begin, const char* textEnd);
     bool allNumbers(const char* begin, const char* textEnd) const;
     RowRead readRow(const char* begin, const char* textEnd, Cells& cells) const;
+    RowRead readExact(Cells& cells, std::size_t length) const;
+    char* fieldText(char* p, notations::FieldId id, const Cells& cells);
     void dataRow(Source& s, const char* begin, const char* textEnd, const char* next);
     void headerRow(Source& s, const char* begin, const char* textEnd, const char* next);
     void writeRow(const char* begin, const char* textEnd, const char* next, const Cells& cells, const Cells* converted,
@@ -110,6 +123,8 @@ private:
     unsigned wanted_; // the groups of the instant's notations that fields_ read
     TableOptions options_;
     notations::FieldFormatter formatter_;
+    bool exact_ = false;
+    notations::FieldFormatter::ExactWriter exactField_ = nullptr; // at read_.precision
     TableDialect dialect_;
     long index_[2] = {0, 0}; // the columns of this table, from 1
     char* out_;

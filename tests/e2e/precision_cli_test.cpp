@@ -113,14 +113,6 @@ TEST(Precision, BadValuesConvertNothing)
     }
     const RunResult empty = run(kTimeconv, {"--precision=", "now"});
     EXPECT_EQ(empty.err, "timeconv: option --precision needs a value (see timeconv --help)\n");
-    // A table's instants are read to the millisecond: no precision, no epoch for them yet.
-    for (const char* option : {"--precision", "--epoch"}) {
-        const RunResult table = run(kTimeconv, {"--column", "1", option, "9", "-"}, "1930/17.5\n");
-        EXPECT_EQ(table.err, "timeconv: --precision and --epoch do not go with --column: a table's instants are read "
-                             "to the millisecond (see timeconv --help)\n");
-        EXPECT_EQ(table.out, "");
-        EXPECT_EQ(table.exitStatus, 2);
-    }
 }
 
 // now: the system clock's nanoseconds, the digits of every seconds field at P.

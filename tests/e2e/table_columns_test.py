@@ -3,7 +3,8 @@
 files, and every output is the input with exactly the added cells put in (after the column, or in
 its place), byte for byte; the UTC of each added cell comes from ERFA (python3-erfa), the TAI-UTC
 history, not from the programs. Also bad cells, short rows, headers, a row longer than the buffer,
-refused options and a failed write.
+refused options and a failed write; and, with --precision and --epoch, the added cells against the
+exact reference of precision_test.py and byte for byte against the same inputs converted one a line.
 
 Usage: table_columns_test.py PROGRAM_DIR"""
 import os
@@ -16,6 +17,7 @@ from datetime import datetime, timedelta, timezone
 
 import erfa
 
+import precision_test as exact
 from program_command import command
 
 warnings.filterwarnings("ignore", category=erfa.ErfaWarning)
@@ -282,7 +284,85 @@ def test_long_row_and_failed_write():
     check(status == 3 and err.startswith("timeconv: ") and err.count("\n") == 1, f"/dev/full: {status} {err!r}")
 
 
-for test in (test_quoted_csv, test_receiver_log, test_tsv_replace, test_cases, test_long_row_and_failed_write):
+def batch(options, inputs):
+    """The CSV rows (no header) of timeconv OPTIONS --format csv on the inputs, one a line, and its messages."""
+    status, out, err = run("timeconv", options + ["--format", "csv", "-"], data="".join(i + "\n" for i in inputs).encode())
+    return out.decode().split("\n")[1:-1], err
+
+
+def spliced(options, cells, fields):
+    """A CSV table id,t,note of the cells (some quoted), and the table that --column t must make of it:
+    each row with the batch's CSV row for its cell put in after the cell, every byte of the batch's, or
+    empty cells where the batch refuses the cell; and the messages that the table must give."""
+    rows, err = batch(options + ["--fields", fields], [c for c in cells if c])
+    table, expected = ["id,t,note\r\n"], ["id,t,%s,note\r\n" % fields]
+    got = iter(rows)
+    refused = {m.split('"')[1]: m.split('" ', 1)[1] for m in err.splitlines()}
+    messages = []
+    for i, cell in enumerate(cells):
+        text = quoted(cell) if i % 2 else cell
+        table.append("%d,%s,n%d\r\n" % (i, text, i))
+        if cell in refused or not cell:
+            expected.append("%d,%s%s,n%d\r\n" % (i, text, "," * len(fields.split(",")), i))
+            messages.append('timeconv: line %d: column t: "%s" %s\n' % (i + 2, cell, refused.get(cell, "is empty")))
+        else:
+            expected.append("%d,%s,%s,n%d\r\n" % (i, text, next(got), i))
+    return "".join(table).encode(), "".join(expected).encode(), "".join(messages)
+
+
+# Cells of a table in each notation, by prefix or form: inside the inserted second of 2016 (to its last
+# nanosecond, and a tie rounded to even out of it), the drift era, more digits than P.
+EXACT_CELLS = [("gps", "gps:1167264017.123456789"), ("utc", "2016-12-31T23:59:60.999999999Z"),
+               ("utc", "2016-12-31T23:59:60.9999999995Z"), ("gps-week", "1930/17.1234567895"),
+               ("unix", "unix:1483228799.999999999"), ("jd", "jd:2457754.500001428898"),
+               ("mjd", "mjd:57754.0000014288980"), ("tai", "tai:2017-01-01T00:00:36.5"),
+               ("doy", "2016:366:23:59:60.25"), ("utc", "1965-06-15T12:00:00.123456789Z"),
+               ("gal", "gal:906/17.000000001"), ("bds", "bds:574/3.5")]
+# Refused at every precision, each for its own reason (met: without --epoch among them).
+REFUSED_CELLS = ["2026-12-31T23:59:60.5Z", "gps:1e400", "2450/28621B", "met:1", "x", ""]
+EXACT_FIELDS = "input,gps_week,gps_seconds,utc,jd,mjd,gmt,shuttle_seconds,unix,tai,gps_minus_utc,gal_seconds," \
+    "bds_week,bds_seconds,gps_time,tt,tt_jd"
+
+
+def test_precision():
+    """--column with --precision P: each cell read as an input is at P, each added cell what the batch
+    writes for it (P = 9, 0, and without the option the millisecond path), its value the exact
+    reference's; refused cells refused with the batch's reason."""
+    cells = [c for _, c in EXACT_CELLS] + REFUSED_CELLS
+    for options in (["--precision", "9"], ["--precision=0"], []):
+        table, expected, messages = spliced(options, cells, EXACT_FIELDS)
+        status, out, err = run("timeconv", options + ["--fields", EXACT_FIELDS, "--column", "t", "-"], data=table)
+        check(status == 2 and err == messages, f"--column {options}: {status} {err!r}, expected {messages!r}")
+        check(out == expected, f"--column {options}" + first_difference(out, expected))
+        if not options:
+            continue
+        p = int(options[-1][-1])
+        rows = out.decode().split("\r\n")[1:]
+        for (notation, cell), row in zip(EXACT_CELLS, rows):
+            bare = cell.split(":", 1)[1] if notation not in ("utc", "doy", "gps-week") else cell
+            want = exact.expected(notation, bare, p)
+            got = dict(zip(EXACT_FIELDS.split(","), row.split(",")[2:]))
+            for name in ("gps_week", "gps_seconds", "utc", "jd", "mjd", "gmt", "unix", "tai", "bds_seconds", "gps_time"):
+                check(got[name] == want[name], f"--column P={p} {cell}: {name} {got[name]} != {want[name]}")
+
+
+def test_epoch():
+    """--column with --epoch: elapsed and met: as the batch has them, with --precision and without;
+    elapsed across the inserted second against the exact reference."""
+    epoch = "2016-12-31T23:59:59Z"
+    cells = ["2017-01-01T00:00:00.000000001Z", "met:1.5", "met:-0.0000000005", "met:86400.25", "met:x"]
+    after = exact.instant("utc", cells[0], 9)[2] - exact.instant("utc", epoch, 9)[2]
+    for options, elapsed in ((["--precision", "9"], exact.fixed(after, 9)), ([], exact.fixed(after, 3))):
+        options = ["--epoch", epoch] + options
+        table, expected, messages = spliced(options, cells, "utc,elapsed,tt")
+        status, out, err = run("timeconv", options + ["--fields", "utc,elapsed,tt", "--column", "t", "-"], data=table)
+        check(status == 2 and err == messages, f"--column {options}: {status} {err!r}, expected {messages!r}")
+        check(out == expected, f"--column {options}" + first_difference(out, expected))
+        check(out.split(b"\r\n")[1].split(b",")[3].decode() == elapsed, f"--column {options}: elapsed {out!r}")
+
+
+for test in (test_quoted_csv, test_receiver_log, test_tsv_replace, test_cases, test_long_row_and_failed_write,
+             test_precision, test_epoch):
     test()
 for f in failures:
     print("FAILED:", f[:2000])
