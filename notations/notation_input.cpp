@@ -366,16 +366,13 @@ bool isWholeNumber(const char* begin, const char* end)
 namespace {
 
 // The form most text is in, "YYYY-MM-DDTHH:MM:SS", a point and 1 to 13 digits or none, then "Z" or
-// nothing, read in one pass: the fields the general scan gives such a text (the second the correctly
-// rounded double of its decimal, one exact division as Scan::shortDecimal does it). false for every
-// other text, which the general scan then reads; the checks after the scan are the same for both.
-// secondMs: the second in milliseconds where it has at most three decimals (the second rounded to the
-// millisecond, as exactly: below 100 s the quotient is far closer to it than half a millisecond),
-// else -1.
+// nothing, read in one pass: the fields the general scan gives such a text, the second as its decimal
+// digits / 10^places (whose correctly rounded double, secondOf, is the one the general scan gives:
+// one exact division as Scan::shortDecimal does it). false for every other text, which the general
+// scan then reads; the checks after the scan are the same for both.
 bool readPlainIso(const char* begin, const char* end, int& year, int& month, int& day, int& hour, int& minute,
-                  double& second, std::int64_t& secondMs)
+                  std::uint64_t& digits, int& places)
 {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
     static constexpr unsigned char kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
     if (end - begin < 19) return false;
     const auto digit = [begin](int i) { return static_cast<unsigned>(static_cast<unsigned char>(begin[i]) - '0'); };
@@ -408,10 +405,15 @@ bool readPlainIso(const char* begin, const char* end, int& year, int& month, int
     day = static_cast<int>(digit(8) * 10 + digit(9));
     hour = static_cast<int>(digit(11) * 10 + digit(12));
     minute = static_cast<int>(digit(14) * 10 + digit(15));
-    second = static_cast<double>(m) / kPow10[fraction];
-    static constexpr std::int64_t kToMs[] = {1000, 100, 10, 1};
-    secondMs = fraction <= 3 ? static_cast<std::int64_t>(m) * kToMs[fraction] : -1;
+    digits = m;
+    places = fraction;
     return true;
+}
+
+double secondOf(std::uint64_t digits, int places)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    return static_cast<double>(digits) / kPow10[places];
 }
 
 } // namespace
@@ -421,14 +423,18 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     Scan s(begin, end, why);
     int year, month, day, hour, minute, offset = 0;
     double second = 0;
-    std::int64_t secondMs = -1;
-    if (readPlainIso(begin, end, year, month, day, hour, minute, second, secondMs)) {
-        // Every field in its range and the second before 59, far from any step of TAI-UTC, as most
-        // texts are: every check below passes, and the conversion takes the milliseconds as read.
-        if (secondMs >= 0 && secondMs < 59000 && month >= 1 && month <= 12 && day >= 1 &&
+    std::uint64_t digits;
+    int places;
+    if (readPlainIso(begin, end, year, month, day, hour, minute, digits, places)) {
+        // Every field in its range and the second before 59 in at most three decimals, far from any
+        // step of TAI-UTC, as most texts are: every check below passes, and the conversion takes the
+        // milliseconds as read.
+        static constexpr std::uint64_t kBefore59[] = {59, 590, 5900, 59000};
+        if (places <= 3 && digits < kBefore59[places] && month >= 1 && month <= 12 && day >= 1 &&
             day <= daysInMonth(year, month) && hour <= 23 && minute <= 59)
-            return timelib::notationsFromUtc(year, month, day, hour, minute, second, secondMs, out) ||
+            return timelib::notationsFromUtcDecimal(year, month, day, hour, minute, digits, places, out) ||
                    outOfRange(s, kSecond);
+        second = secondOf(digits, places);
     } else {
         bool iso, seconds;
         if (!readDateAndTime(s, year, month, day, hour, minute, iso, seconds) ||

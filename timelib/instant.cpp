@@ -111,13 +111,30 @@ public:
         r.ms_ = ms;
         return r;
     }
-    Extended operator()() const { return ofSecond_ ? msOf(second_) - static_cast<Extended>(ms_) : given_; }
+    // That of the second digits / 10^places (places 0 to 3), the quotient of the two doubles
+    // worked out only when asked for.
+    static Rest ofDecimal(std::uint64_t digits, int places, int64_t ms)
+    {
+        Rest r = ofSecond(0, ms);
+        r.digits_ = digits;
+        r.places_ = places;
+        return r;
+    }
+    Extended operator()() const
+    {
+        if (!ofSecond_) return given_;
+        static constexpr double kScale[] = {1, 10, 100, 1000};
+        const double second = places_ >= 0 ? static_cast<double>(digits_) / kScale[places_] : second_;
+        return msOf(second) - static_cast<Extended>(ms_);
+    }
 
 private:
     Extended given_; // unless ofSecond_
     bool ofSecond_ = false;
     double second_ = 0;
     int64_t ms_ = 0;
+    std::uint64_t digits_ = 0; // the second as a decimal, when places_ >= 0
+    int places_ = -1;
 };
 
 bool wholeMs(double seconds, int64_t& ms)
@@ -499,12 +516,17 @@ namespace {
 // A UTC label of a day number: within the supported range as the count of its milliseconds (the
 // same test as for every other notation), then read.
 // secondMs: the second rounded to the millisecond, nearestMs(second).
+bool fromLabelInRange(int64_t day, int64_t minutes, int64_t secondMs, const Rest& restOf, Notations& out)
+{
+    if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
+    fromLabel(day, minutes, secondMs, restOf, out);
+    return instantSupported(out);
+}
+
 bool fromLabelInRange(int64_t day, int64_t minutes, double second, int64_t secondMs, Notations& out)
 {
-    if (!(second > -kFarSeconds && second < kFarSeconds)) return false;
-    if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
-    fromLabel(day, minutes, secondMs, Rest::ofSecond(second, secondMs), out);
-    return instantSupported(out);
+    return second > -kFarSeconds && second < kFarSeconds &&
+           fromLabelInRange(day, minutes, secondMs, Rest::ofSecond(second, secondMs), out);
 }
 
 bool fromLabelInRange(int64_t day, int64_t minutes, double second, Notations& out)
@@ -520,12 +542,20 @@ bool notationsFromUtc(int year, int month, int day, int hour, int minute, double
     return labelDay(year, month, day, n) && fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, second, out);
 }
 
-bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, std::int64_t secondMs,
-                      Notations& out)
+bool notationsFromUtcDecimal(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places,
+                             Notations& out)
 {
+    static constexpr int64_t kToMs[] = {1000, 100, 10, 1};
     int64_t n;
-    return labelDay(year, month, day, n) &&
-           fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, second, secondMs, out);
+    if (places < 0 || places > 3 || digits >= static_cast<std::uint64_t>(60000 / kToMs[places])) {
+        static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+        if (places < 0 || places > 13 || digits >= (UINT64_C(1) << 53)) return false;
+        return notationsFromUtc(year, month, day, hour, minute, static_cast<double>(digits) / kScale[places], out);
+    }
+    // A second before 60 in whole milliseconds: far within any range; its double only for the rest.
+    const int64_t secondMs = static_cast<int64_t>(digits) * kToMs[places];
+    return labelDay(year, month, day, n) && fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, secondMs,
+                                                             Rest::ofDecimal(digits, places, secondMs), out);
 }
 
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out)

@@ -106,10 +106,12 @@ struct Notations {
 // (Julian dates 4 to 536800000 of UTC) or a value is not finite.
 bool notationsFromGps(int week, double seconds, Notations& out);
 bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, Notations& out);
-// The same with the second also in milliseconds as notationsFromUtc rounds it (second * 1000 to the
-// nearest integer, ties to even), for a reader that has both at hand.
-bool notationsFromUtc(int year, int month, int day, int hour, int minute, double second, std::int64_t secondMs,
-                      Notations& out);
+// The same with the second as a decimal, digits / 10^places (places 0 to 13, digits below 2^53),
+// whose double is the quotient correctly rounded: a second of at most three decimals before 60 is
+// taken as its milliseconds, exactly, and its double worked out only where an offset of the drift
+// era needs it; the results are those of notationsFromUtc of that double.
+bool notationsFromUtcDecimal(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places,
+                             Notations& out);
 // dayOfYear 1 is 1 January; 0 is 31 December of the year before, and days past the year's end carry over.
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out);
 // POSIX seconds and nanoseconds, as the system clock gives them (for "now"): a UTC time of its own,
