@@ -365,41 +365,58 @@ bool isWholeNumber(const char* begin, const char* end)
 
 namespace {
 
+// The code units of a text as unsigned numbers: bytes, or 4-byte units (not necessarily aligned).
+struct ByteUnits {
+    const char* p;
+    std::uint32_t operator[](std::size_t k) const { return static_cast<unsigned char>(p[k]); }
+};
+struct WideUnits {
+    const char* p;
+    std::uint32_t operator[](std::size_t k) const
+    {
+        std::uint32_t u;
+        std::memcpy(&u, p + 4 * k, 4);
+        return u;
+    }
+};
+
 // The form most text is in, "YYYY-MM-DDTHH:MM:SS", a point and 1 to 13 digits or none, then "Z" or
-// nothing, read in one pass: the fields the general scan gives such a text, the second as its decimal
-// digits / 10^places (whose correctly rounded double, secondOf, is the one the general scan gives:
-// one exact division as Scan::shortDecimal does it). false for every other text, which the general
-// scan then reads; the checks after the scan are the same for both.
-bool readPlainIso(const char* begin, const char* end, int& year, int& month, int& day, int& hour, int& minute,
+// nothing, read in one pass from its size code units: the fields the general scan gives such a text,
+// the second as its decimal digits / 10^places (whose correctly rounded double, secondOf, is the one
+// the general scan gives: one exact division as Scan::shortDecimal does it). false for every other
+// text, which the general scan then reads; the checks after the scan are the same for both.
+template <class Units>
+bool readPlainIso(Units unit, std::size_t size, int& year, int& month, int& day, int& hour, int& minute,
                   std::uint64_t& digits, int& places)
 {
     static constexpr unsigned char kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-    if (end - begin < 19) return false;
-    const auto digit = [begin](int i) { return static_cast<unsigned>(static_cast<unsigned char>(begin[i]) - '0'); };
+    if (size < 19) return false;
+    const auto digit = [unit](std::size_t i) { return unit[i] - '0'; };
+    const auto isDigitAt = [&digit](std::size_t i) { return digit(i) <= 9; };
     for (const unsigned char i : kDigits) {
-        if (digit(i) > 9) return false;
+        if (!isDigitAt(i)) return false;
     }
-    if (begin[4] != '-' || begin[7] != '-' || (begin[10] != 'T' && begin[10] != 't') || begin[13] != ':' ||
-        begin[16] != ':')
+    if (unit[4] != '-' || unit[7] != '-' || (unit[10] != 'T' && unit[10] != 't') || unit[13] != ':' ||
+        unit[16] != ':')
         return false;
-    const char* q = begin + 19;
+    std::size_t q = 19;
     std::uint64_t m = digit(17) * 10 + digit(18);
     int fraction = 0;
-    if (q != end && *q == '.') {
+    if (q != size && unit[q] == '.') {
         ++q;
         // Milliseconds, the most common fraction, at once; any other the digit at a time.
-        if (end - q >= 3 && isDigit(q[0]) && isDigit(q[1]) && isDigit(q[2]) && (end - q == 3 || !isDigit(q[3]))) {
-            m = m * 1000 + static_cast<unsigned>(q[0] - '0') * 100 + static_cast<unsigned>(q[1] - '0') * 10 +
-                static_cast<unsigned>(q[2] - '0');
+        if (size - q >= 3 && isDigitAt(q) && isDigitAt(q + 1) && isDigitAt(q + 2) &&
+            (size - q == 3 || !isDigitAt(q + 3))) {
+            m = m * 1000 + digit(q) * 100 + digit(q + 1) * 10 + digit(q + 2);
             q += 3;
             fraction = 3;
         }
-        for (; q != end && isDigit(*q) && fraction < 13; ++q, ++fraction)
-            m = m * 10 + static_cast<unsigned>(*q - '0');
+        for (; q != size && isDigitAt(q) && fraction < 13; ++q, ++fraction)
+            m = m * 10 + digit(q);
         if (fraction == 0) return false;
     }
-    if (q != end && (*q == 'Z' || *q == 'z')) ++q;
-    if (q != end) return false;
+    if (q != size && (unit[q] == 'Z' || unit[q] == 'z')) ++q;
+    if (q != size) return false;
     year = static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
     month = static_cast<int>(digit(5) * 10 + digit(6));
     day = static_cast<int>(digit(8) * 10 + digit(9));
@@ -408,6 +425,28 @@ bool readPlainIso(const char* begin, const char* end, int& year, int& month, int
     digits = m;
     places = fraction;
     return true;
+}
+
+// Whether the fields of the plain form lie in their ranges with the second before 59 in at most
+// three decimals, far from any step of TAI-UTC, as most texts are: every check of the general
+// reader passes, and the conversion takes the milliseconds as read.
+bool plainInRange(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places)
+{
+    static constexpr std::uint64_t kBefore59[] = {59, 590, 5900, 59000};
+    return places <= 3 && digits < kBefore59[places] && month >= 1 && month <= 12 && day >= 1 &&
+           day <= daysInMonth(year, month) && hour <= 23 && minute <= 59;
+}
+
+// A text of the plain form in range, read and converted: false for every other text and one beyond
+// the supported range (which the general reader then refuses with its reason).
+template <class Units>
+bool readPlainUtc(Units unit, std::size_t size, timelib::Notations& out)
+{
+    int year, month, day, hour, minute, places;
+    std::uint64_t digits;
+    return readPlainIso(unit, size, year, month, day, hour, minute, digits, places) &&
+           plainInRange(year, month, day, hour, minute, digits, places) &&
+           timelib::notationsFromUtcDecimal(year, month, day, hour, minute, digits, places, out);
 }
 
 double secondOf(std::uint64_t digits, int places)
@@ -425,13 +464,9 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     double second = 0;
     std::uint64_t digits;
     int places;
-    if (readPlainIso(begin, end, year, month, day, hour, minute, digits, places)) {
-        // Every field in its range and the second before 59 in at most three decimals, far from any
-        // step of TAI-UTC, as most texts are: every check below passes, and the conversion takes the
-        // milliseconds as read.
-        static constexpr std::uint64_t kBefore59[] = {59, 590, 5900, 59000};
-        if (places <= 3 && digits < kBefore59[places] && month >= 1 && month <= 12 && day >= 1 &&
-            day <= daysInMonth(year, month) && hour <= 23 && minute <= 59)
+    if (readPlainIso(ByteUnits{begin}, static_cast<std::size_t>(end - begin), year, month, day, hour, minute, digits,
+                     places)) {
+        if (plainInRange(year, month, day, hour, minute, digits, places))
             return timelib::notationsFromUtcDecimal(year, month, day, hour, minute, digits, places, out) ||
                    outOfRange(s, kSecond);
         second = secondOf(digits, places);
@@ -460,6 +495,11 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
         !labelExists(why, hour, minute, second, unixDay, kSecond))
         return false;
     return timelib::notationsFromUtc(year, month, day, hour, minute, second, out) || outOfRange(s, kSecond);
+}
+
+bool readPlainUtc(const ReadOptions& options, WideText text, timelib::Notations& out)
+{
+    return options.from == InputNotation::utc && !options.prefixes && readPlainUtc(WideUnits{text.units}, text.size, out);
 }
 
 bool readCalendarInput(const char* begin, const char* end, timelib::Notations& out, Refusal& why)

@@ -84,6 +84,20 @@ bool notationOf(const ReadOptions& options, const char* begin, const char* end, 
 // One whole input [begin, end) read as options say: its notations, or false and why.
 bool readInput(const ReadOptions& options, const char* begin, const char* end, timelib::Notations& out, Refusal& why);
 
+// Text as 4-byte code units (UTF-32 in the host's byte order, as numpy holds str), size of them at
+// units, which need not be aligned.
+struct WideText {
+    const char* units;
+    std::size_t size;
+};
+
+// The form most UTC text is in, "YYYY-MM-DDTHH:MM:SS" with up to three decimals and "Z" or nothing,
+// every field in its range and the second before 59, read where options read it as UTC alone (from
+// utc, no prefixes): true, with out as readInput gives it. false for every other text and options
+// (out then unspecified), which readInput reads as usual (from UTF-8 for wide text) with its
+// refusals. A face that holds text so reads it without first copying it to UTF-8.
+bool readPlainUtc(const ReadOptions& options, WideText text, timelib::Notations& out);
+
 // The same input read exactly from its digits (no double on the way) and rounded once to
 // 10^-options.precision s on its own scale: the notations of exact_instant.h, same grammar, same
 // refusals.

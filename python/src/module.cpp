@@ -1131,6 +1131,15 @@ struct Request {
     }
 };
 
+// Whether the job has the input among its fields.
+bool asksInput(const Job& job)
+{
+    for (const Slot& slot : job.slots) {
+        if (slot.field == FieldId::input && !slot.datetime64 && slot.extra == 0) return true;
+    }
+    return false;
+}
+
 // Converts with read(i, result, why, input), a generic lambda: to the millisecond, or exactly at
 // the request's precision.
 template <class Read>
@@ -1248,8 +1257,17 @@ Outcome convertText(Request& r, const std::string& notation)
     notations::ReadOptions options = r.options(notation, r.near);
     options.prefixes = options.from == notations::InputNotation::any; // as the command line reads
     Column& c = r.columns[0];
-    const auto read = [&c, options, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
-                                                std::string_view& input) mutable {
+    // numpy's str read where it lies when the text of the input is not asked for: the common form
+    // straight from its units, any other text the usual way.
+    const bool wide = c.data != nullptr && c.unicode && !asksInput(r.job);
+    const auto read = [&c, options, wide, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
+                                                      std::string_view& input) mutable {
+        if constexpr (std::is_same_v<std::decay_t<decltype(n)>, timelib::Notations>) {
+            if (wide) {
+                const TextRef r = c.text(i);
+                if (notations::readPlainUtc(options, {static_cast<const char*>(r.data), r.length}, n)) return true;
+            }
+        }
         if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
         if (input == "now") return nowAs(options, n, why);
         return readAs(options, t.bytes, t.bytes + t.size, n, why);
