@@ -60,6 +60,37 @@ def test_parse_takes_str_bytes_and_drops_blanks():
     assert strided["gps_week"].tolist() == [2448, 2450] and strided["gps_seconds"].tolist() == [0.5, 1.5]
 
 
+def test_str_arrays_read_as_the_same_texts_in_objects():
+    """numpy's str is read where it lies, the common UTC form straight from its units: the same
+    records and the same refusals as the same texts in an object array, read from their UTF-8."""
+    texts = [
+        "2026-12-23T07:30:00", "2026-12-23T07:30:00.1Z", "2026-12-23t07:30:00.25z", "1965-05-17T07:31:12.345",
+        "1961-01-01T00:00:00.001", "1971-12-31T23:59:58.999", "1972-01-01T00:00:00", "2016-12-31T23:59:58.999",
+        "2016-12-31T23:59:59", "2016-12-31T23:59:60.5", "2015-12-31T23:59:60", "2024-02-29T12:00:00",
+        "2023-02-29T12:00:00", "2026-00-10T00:00:00", "2026-13-10T00:00:00", "2026-12-00T00:00:00",
+        "2026-12-32T00:00:00", "2026-12-23T24:00:00", "2026-12-23T23:60:00", "2026-12-23T07:30:61",
+        "2026-12-23T07:30:00.1234", "2026-12-23T07:30:00.1234567890123", "2026-12-23T07:30:00.12345678901234",
+        "2026-12-23T07:30:00.", "2026-12-23T07:30:00ZZ", "2026-12-23T07:30:00x", "2026-12-23T07:30",
+        "2026-12-23 07:30:00", " 2026-12-23T07:30:00", "2026-12-23T07:30:0\uff10", "\u0662026-12-23T07:30:00",
+        "2026-12-23T07:30:00\x00Z", "2026-12-23T07:30:00\U0001F600", "0000-01-01T00:00:00", "9999-12-31T23:59:58",
+    ]
+    wide, objects = np.array(texts), np.array(texts, dtype=object)
+    for fields in (["gps_week", "gps_seconds"], ["utc", "tai", "jd"], ["gps_time_ns", "datetime64"]):
+        for carry in (False, True):
+            a = timeconv.parse(wide, "utc", fields=fields, carry=carry, errors="coerce")
+            b = timeconv.parse(objects, "utc", fields=fields, carry=carry, errors="coerce")
+            assert a.tobytes() == b.tobytes(), (fields, carry)
+    assert 0 < np.count_nonzero(a["valid"]) < len(texts)
+    for text in texts:
+        outcomes = []
+        for given in (np.array([text]), np.array([text], dtype=object)):
+            try:
+                outcomes.append(timeconv.parse(given, "utc", fields=["gps_seconds"]).tobytes())
+            except ValueError as e:
+                outcomes.append(str(e))
+        assert outcomes[0] == outcomes[1], text
+
+
 def test_now_is_the_clock():
     before = timeconv.from_unix(__import__("time").time(), fields=["unix"])["unix"]
     now = timeconv.now()

@@ -43,3 +43,12 @@ def test_utc_to_tai_gps_and_jd_agree_with_erfa():
     assert np.allclose(r["jd"][plain], (u1 + u2)[plain], rtol=0, atol=0.6e-8)
     # The gps_minus_utc ERFA gives: TAI-UTC less 19 s.
     assert (r["gps_minus_utc"] == erfa.dat(year, month, day, 0.5) - 19).all()
+    # The same instants as ISO text in numpy's str, with and without Z, 0 to 3 decimals: the same records.
+    for zone in ("", "Z"):
+        for places in range(4):
+            keep = ms % 10 ** (3 - places) == 0
+            texts = np.array([f"{a:04d}-{b:02d}-{c:02d}T{h:02d}:{m:02d}:{s // 1000:02d}" +
+                              (f".{s % 1000:03d}"[: places + 1] if places else "") + zone
+                              for a, b, c, h, m, s in zip(year[keep], month[keep], day[keep], hour[keep],
+                                                          minute[keep], ms[keep])])
+            assert (timeconv.parse(texts, "utc", fields=list(r.dtype.names)) == r[keep]).all(), (zone, places)
