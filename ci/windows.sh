@@ -48,13 +48,24 @@ if [ "$listed" != "$expected" ]; then
 fi
 
 echo "== windows: the programs' bytes against Linux's"
+# Whether PROGRAM.exe ARGS... prints under wine what build/bin/PROGRAM printed into linux.out.
+same_as_linux() {
+  local program=$1
+  shift
+  wine "build-win/bin/$program.exe" "$@" >"$WINEPREFIX/windows.out" 2>&1 || true
+  cmp -s "$WINEPREFIX/windows.out" "$WINEPREFIX/linux.out"
+}
 for args in "weekconv 2450/286218" "dateconv --format=json 2026/12/23 07:30:00" "doyconv --format=csv 2026:357:07:30:00" \
   "timeconv gps:1482132618.5"; do
   set -- $args
   program=$1
   shift
-  if ! cmp -s <(wine "build-win/bin/$program.exe" "$@" 2>&1) <("build/bin/$program" "$@" 2>&1); then
+  # Run once more when they differ, for wine's process that now and then ends at its start with no
+  # output (as the suites under wine above); a difference of the programs differs both times.
+  "build/bin/$program" "$@" >"$WINEPREFIX/linux.out" 2>&1 || true
+  if ! same_as_linux "$program" "$@" && ! same_as_linux "$program" "$@"; then
     echo "windows.sh: $program.exe $* does not print what $program prints on Linux" >&2
+    diff "$WINEPREFIX/windows.out" "$WINEPREFIX/linux.out" >&2 || true
     exit 1
   fi
 done
