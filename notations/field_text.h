@@ -1,5 +1,6 @@
 // The text of each output field, one inline function a field, for the formatter of one field at a
-// time (fields.cpp) and for the writers, which inline every field of a whole row (result_writer.cpp).
+// time (fields.cpp) and for the writers, which inline every field of a whole row (result_writer.cpp);
+// and each field's value as a number, for the writers of numbers (the Python module's records).
 // Not installed; no input or output.
 #pragma once
 
@@ -338,3 +339,42 @@ inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatte
 }
 
 } // namespace notations::fieldtext
+
+namespace notations {
+
+// A field's value of n as a number, as FieldNumber holds it: false for a text field and for the
+// fields that need more than n (elapsed, from the epoch; tt, whose text is its value).
+inline bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
+{
+    out = FieldNumber{};
+    out.places = fieldInfo(id).places;
+    switch (id) {
+    case FieldId::input:
+    case FieldId::utc:
+    case FieldId::gmt:
+    case FieldId::tai:
+        return false;
+    case FieldId::gpsWeek: out.count = n.gpsWeek; break;
+    case FieldId::gpsSeconds: out.count = n.gpsMs; break;
+    case FieldId::jd: out.count = n.jdE8; break;
+    case FieldId::mjd: out.count = n.jdE8 - fieldtext::kMjdOffsetE8; break;
+    case FieldId::shuttleYear: out.count = n.shuttleYear; break;
+    case FieldId::shuttleSeconds: out.count = n.shuttleMs; break;
+    case FieldId::unix: out.count = n.unixMs; break;
+    case FieldId::gpsMinusUtc: out.real = n.gpsMinusUtc; break;
+    case FieldId::dayOfWeek: out.count = n.dayOfWeek; break;
+    case FieldId::week10bit: out.count = n.week10bit; break;
+    case FieldId::rollovers: out.count = n.rollovers; break;
+    case FieldId::galWeek: out.count = n.galWeek; break;
+    case FieldId::galSeconds: out.count = n.galMs; break;
+    case FieldId::bdsWeek: out.count = n.bdsWeek; break;
+    case FieldId::bdsSeconds: out.count = n.bdsMs; break;
+    case FieldId::gpsTime: out.count = fieldtext::gpsTimeMs(n); break;
+    case FieldId::elapsed: return false; // relative to an epoch: FieldFormatter knows it
+    case FieldId::tt: return false;
+    case FieldId::ttJd: out.count = n.ttJdE8; break;
+    }
+    return true;
+}
+
+} // namespace notations

@@ -234,37 +234,4 @@ char* FieldFormatter::formatExact(char* p, FieldId id, const timelib::ExactNotat
     return exactWriter(n.precision)(p, id, n, *this);
 }
 
-bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
-{
-    out = FieldNumber{};
-    out.places = fieldInfo(id).places;
-    switch (id) {
-    case FieldId::input:
-    case FieldId::utc:
-    case FieldId::gmt:
-    case FieldId::tai:
-        return false;
-    case FieldId::gpsWeek: out.count = n.gpsWeek; break;
-    case FieldId::gpsSeconds: out.count = n.gpsMs; break;
-    case FieldId::jd: out.count = n.jdE8; break;
-    case FieldId::mjd: out.count = n.jdE8 - fieldtext::kMjdOffsetE8; break;
-    case FieldId::shuttleYear: out.count = n.shuttleYear; break;
-    case FieldId::shuttleSeconds: out.count = n.shuttleMs; break;
-    case FieldId::unix: out.count = n.unixMs; break;
-    case FieldId::gpsMinusUtc: out.real = n.gpsMinusUtc; break;
-    case FieldId::dayOfWeek: out.count = n.dayOfWeek; break;
-    case FieldId::week10bit: out.count = n.week10bit; break;
-    case FieldId::rollovers: out.count = n.rollovers; break;
-    case FieldId::galWeek: out.count = n.galWeek; break;
-    case FieldId::galSeconds: out.count = n.galMs; break;
-    case FieldId::bdsWeek: out.count = n.bdsWeek; break;
-    case FieldId::bdsSeconds: out.count = n.bdsMs; break;
-    case FieldId::gpsTime: out.count = fieldtext::gpsTimeMs(n); break;
-    case FieldId::elapsed: return false; // relative to an epoch: FieldFormatter knows it
-    case FieldId::tt: return false;
-    case FieldId::ttJd: out.count = n.ttJdE8; break;
-    }
-    return true;
-}
-
 } // namespace notations

@@ -155,6 +155,6 @@ struct FieldNumber {
     int places = 0;
     double real = 0;
 };
-bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out);
+// fieldNumber(id, n, out): field_text.h, inline, for a writer of one number at a time.
 
 } // namespace notations

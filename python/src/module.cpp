@@ -29,6 +29,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "notations/field_text.h"
 #include "notations/fields.h"
 #include "notations/input_scan.h"
 #include "notations/leap_summary.h"

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "notations/field_text.h"
 #include "notations/fields.h"
 #include "timelib/instant.h"
 #include "timelib/leap_source.h"
