@@ -449,6 +449,31 @@ TEST_F(PublishedTable, MillisecondEntryPointsGiveWhatTheClassicOnesGive)
         ASSERT_TRUE(timelib::notationsFromGpsMs(gps, timelib::Extended(0.25), exact));
         ASSERT_TRUE(same(exact, classic)) << gps << ": " << text(exact.utc) << " / " << text(classic.utc);
     }
+    // A UTC label's second as its decimal against the double of it, drift era and inserted seconds
+    // included: 0 to 3 decimals taken as milliseconds, more and seconds of 60 on through the double.
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    std::uniform_int_distribution<int> year(1958, 2030), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59);
+    std::uniform_int_distribution<int> places(0, 13);
+    std::uniform_int_distribution<std::uint64_t> fraction(0, 9999999999999);
+    for (int i = 0; i < 100000; ++i) {
+        int y = year(rng), mo = month(rng), d = day(rng), h = hour(rng), mi = minute(rng);
+        if (i % 97 == 0) { // the last second of June or December, inserted on some
+            mo = i / 97 % 2 == 0 ? 6 : 12;
+            d = mo == 6 ? 30 : 31;
+            h = 23;
+            mi = 59;
+        }
+        const int p = i % 2 == 0 ? i / 2 % 4 : places(rng);
+        const std::uint64_t whole = i % 97 == 0 ? 60 : i % 13 == 0 ? 59 : static_cast<std::uint64_t>(i % 59);
+        const std::uint64_t digits = whole * static_cast<std::uint64_t>(kScale[p]) +
+                                     fraction(rng) % static_cast<std::uint64_t>(kScale[p]);
+        Notations decimal, classic;
+        const bool read = timelib::notationsFromUtcDecimal(y, mo, d, h, mi, digits, p, decimal);
+        ASSERT_EQ(read, timelib::notationsFromUtc(y, mo, d, h, mi, static_cast<double>(digits) / kScale[p], classic));
+        if (read) {
+            ASSERT_TRUE(same(decimal, classic)) << y << "-" << mo << "-" << d << " " << digits << "/10^" << p;
+        }
+    }
 }
 
 } // namespace
