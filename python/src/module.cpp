@@ -566,7 +566,31 @@ struct Slot {
     std::size_t width;  // characters, for text
     FieldKind kind;
     bool datetime64;    // the module's own field, the UTC instant as numpy's datetime64[ns]
+    // The member of timelib::Notations that an integer or fixed field is, as it is, or nullptr.
+    std::int64_t timelib::Notations::*count = nullptr;
+    double scale = 1;   // fixed: 10^places, the count's divisor
 };
+
+// The member of timelib::Notations that field id counts, unchanged, or nullptr (as fieldNumber).
+std::int64_t timelib::Notations::*countMember(FieldId id)
+{
+    switch (id) {
+    case FieldId::gpsWeek: return &timelib::Notations::gpsWeek;
+    case FieldId::gpsSeconds: return &timelib::Notations::gpsMs;
+    case FieldId::jd: return &timelib::Notations::jdE8;
+    case FieldId::shuttleYear: return &timelib::Notations::shuttleYear;
+    case FieldId::shuttleSeconds: return &timelib::Notations::shuttleMs;
+    case FieldId::unix: return &timelib::Notations::unixMs;
+    case FieldId::week10bit: return &timelib::Notations::week10bit;
+    case FieldId::rollovers: return &timelib::Notations::rollovers;
+    case FieldId::galWeek: return &timelib::Notations::galWeek;
+    case FieldId::galSeconds: return &timelib::Notations::galMs;
+    case FieldId::bdsWeek: return &timelib::Notations::bdsWeek;
+    case FieldId::bdsSeconds: return &timelib::Notations::bdsMs;
+    case FieldId::ttJd: return &timelib::Notations::ttJdE8;
+    default: return nullptr;
+    }
+}
 
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
@@ -620,6 +644,7 @@ struct Job {
     bool nanoseconds = false;        // a field of kGpsTimeNs, kUnixNs or kElapsedNs is asked for
     bool elapsedNanoseconds = false; // kElapsedNs is
     unsigned wanted = 0;             // the groups of timelib::Notations that the fields read
+    bool allCounts = false;          // every slot has its count member: no datetime64, text or extra
     // The epoch= instant that elapsed counts from, as each kind of result reads it.
     timelib::Notations epochMs{};
     timelib::ExactInstant epochExact{};
@@ -688,6 +713,7 @@ public:
     // record has no datetime64, when the conversion raises for it (coerced: NaT in it), or nullptr.
     const char* write(std::size_t i, const timelib::Notations& n, std::string_view input, const std::int64_t (&ns)[3])
     {
+        if (job_.allCounts) return writeCounts(i, n);
         return record(i, ns, n, [&](const Slot& slot, std::size_t s, char* to) {
             if (slot.kind == FieldKind::text) {
                 char text[notations::kMaxInputLength + notations::kMaxFieldText];
@@ -764,6 +790,34 @@ public:
     }
 
 private:
+    // Record i when every field is a count member of n: the integers as they are, the fixed ones
+    // as fixed() gives them.
+    const char* writeCounts(std::size_t i, const timelib::Notations& n)
+    {
+        char* rec = job_.out + i * job_.itemsize;
+        for (const Slot& slot : job_.slots) {
+            const std::int64_t count = n.*slot.count;
+            if (slot.kind == FieldKind::integer) {
+                std::memcpy(rec + slot.offset, &count, sizeof count);
+                continue;
+            }
+            const double d = count > -(std::int64_t{1} << 53) && count < (std::int64_t{1} << 53)
+                                 ? static_cast<double>(count) / slot.scale
+                                 : fixed(slot.field, n, numberOf(slot.field, count));
+            std::memcpy(rec + slot.offset, &d, sizeof d);
+        }
+        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+        return nullptr;
+    }
+
+    static notations::FieldNumber numberOf(FieldId field, std::int64_t count)
+    {
+        notations::FieldNumber v{};
+        v.count = count;
+        v.places = notations::fieldInfo(field).places;
+        return v;
+    }
+
     // Record i of the result of instant: the datetime64 and the counts of nanoseconds where asked
     // for, every other field by fill(slot, its index, where it goes), and the valid flag. Returns
     // why it has no datetime64 when that raises, or nullptr.
@@ -1313,7 +1367,14 @@ Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, st
         job.slots.push_back({extra ? FieldId::gpsTime : static_cast<FieldId>(field), extra ? field : 0, offset, width,
                              extra ? FieldKind::integer : notations::kFields[field].kind, false});
         if (!extra) job.wanted |= notations::notationGroups(static_cast<FieldId>(field)); // the counts: GPS and POSIX
+        Slot& slot = job.slots.back();
+        if (!extra && (slot.kind == FieldKind::integer || slot.kind == FieldKind::fixed)) {
+            slot.count = countMember(slot.field);
+            slot.scale = kPowersOfTen[notations::fieldInfo(slot.field).places];
+        }
     }
+    job.allCounts = !job.slots.empty();
+    for (const Slot& slot : job.slots) job.allCounts = job.allCounts && slot.count != nullptr;
     job.validOffset = validOffset;
     job.coerce = coerce;
     return job;
