@@ -263,16 +263,18 @@ int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
 // classic conversions give a date); before year 0, where those steps stray up to 3 days from the
 // calendar, the exact count, a month out of range carried by whole years and a day by days. False
 // when the day number is beyond 32 bits.
-bool labelDay(int year, int month, int day, int64_t& out)
+bool labelDayBeforeYear0(int year, int month, int day, int64_t& out)
 {
-    if (year >= 0) {
-        if (!dayNumberFits(year, month, day)) return false;
-        out = dayNumber(year, month, day);
-        return true;
-    }
     const int64_t carry = floorDiv(static_cast<int64_t>(month) - 1, 12);
     out = daysFromCivil(year + carry, month - 12 * carry, 1) + (static_cast<int64_t>(day) - 1) + kUnixEpochDay;
     return out >= INT32_MIN && out <= INT32_MAX;
+}
+TIMELIB_HOT bool labelDay(int year, int month, int day, int64_t& out)
+{
+    if (year < 0) return labelDayBeforeYear0(year, month, day, out);
+    if (!dayNumberFits(year, month, day)) return false;
+    out = dayNumber(year, month, day);
+    return true;
 }
 
 // Seconds beyond this magnitude put any instant outside the supported range, whatever the other
