@@ -518,9 +518,19 @@ namespace {
 // A UTC label of a day number: within the supported range as the count of its milliseconds (the
 // same test as for every other notation), then read.
 // secondMs: the second rounded to the millisecond, nearestMs(second).
-bool fromLabelInRange(int64_t day, int64_t minutes, int64_t secondMs, const Rest& restOf, Notations& out)
+// The common label, hours and minutes of its day and a second before 60 under a whole-millisecond
+// offset, read here as fromLabel reads it; any other by fromLabel.
+TIMELIB_HOT bool fromLabelInRange(int64_t day, int64_t minutes, int64_t secondMs, const Rest& restOf, Notations& out)
 {
     if (!nearSupported(day * kMsPerDay + minutes * 60000 + secondMs)) return false;
+    if (minutes >= 0 && minutes < 1440 && secondMs >= 0 && secondMs < 60000) {
+        const int64_t msOfDay = minutes * 60000 + secondMs;
+        const Offset offset = offsetOfDay(day, msOfDay);
+        if (offset.whole) {
+            fill(day, msOfDay, day * kMsPerDay + msOfDay + offset.ms, offset.seconds, out);
+            return instantSupported(out);
+        }
+    }
     fromLabel(day, minutes, secondMs, restOf, out);
     return instantSupported(out);
 }
