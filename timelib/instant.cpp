@@ -558,8 +558,9 @@ bool notationsFromUtcDecimal(int year, int month, int day, int hour, int minute,
                              Notations& out)
 {
     static constexpr int64_t kToMs[] = {1000, 100, 10, 1};
+    static constexpr std::uint64_t kSixty[] = {60, 600, 6000, 60000}; // 60000 / kToMs[places]: 60 s
     int64_t n;
-    if (places < 0 || places > 3 || digits >= static_cast<std::uint64_t>(60000 / kToMs[places])) {
+    if (places < 0 || places > 3 || digits >= kSixty[places]) {
         static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
         if (places < 0 || places > 13 || digits >= (UINT64_C(1) << 53)) return false;
         return notationsFromUtc(year, month, day, hour, minute, static_cast<double>(digits) / kScale[places], out);
