@@ -1268,10 +1268,11 @@ Outcome convertDatetime64(const Request& r, const std::string& notation)
 // convert at the same time, where one pass over all the elements with the GIL would keep the
 // others waiting. The shares grow, so that a thread running Python code, which may keep the GIL up
 // to its switch interval (5 ms) each time, delays few of them, up to a size whose step with the
-// GIL takes about a ms. An element neither str nor bytes stops it (TypeError, before its share is
-// converted).
+// GIL takes about half a ms: larger ones keep the other threads waiting longer for their next
+// share, and their copies, several MB a thread, no longer stay in the cache until converted. An
+// element neither str nor bytes stops it (TypeError, before its share is converted).
 constexpr std::size_t kFirstShare = std::size_t{1} << 15; // elements a thread
-constexpr std::size_t kLastShare = std::size_t{1} << 18;
+constexpr std::size_t kLastShare = std::size_t{1} << 17;
 
 template <class Read>
 Outcome convertShares(Request& r, Column& c, const Read& read)

@@ -141,7 +141,7 @@ def mixed_texts(n):
 
 
 def test_object_arrays_and_lists_give_the_rows_of_the_text_array():
-    n = 200_003  # shares of 32768 and up, and more than one with four threads
+    n = 400_003  # shares of 32768 doubling to the largest and on at it, and more than one with four threads
     plain, objects = mixed_texts(n)
     fields = ["input", "utc", "gps_week", "gps_seconds", "jd"]
     expected = timeconv.parse(plain, errors="coerce", fields=fields)
