@@ -342,37 +342,44 @@ inline char* any(char* p, FieldId id, const timelib::Notations& n, FieldFormatte
 
 namespace notations {
 
+// The member of timelib::Notations that field id is a count of, unchanged, or nullptr: what a
+// writer of many records may copy straight from the notations (fieldNumber gives the same count).
+inline std::int64_t timelib::Notations::*countMember(FieldId id)
+{
+    switch (id) {
+    case FieldId::gpsWeek: return &timelib::Notations::gpsWeek;
+    case FieldId::gpsSeconds: return &timelib::Notations::gpsMs;
+    case FieldId::jd: return &timelib::Notations::jdE8;
+    case FieldId::shuttleYear: return &timelib::Notations::shuttleYear;
+    case FieldId::shuttleSeconds: return &timelib::Notations::shuttleMs;
+    case FieldId::unix: return &timelib::Notations::unixMs;
+    case FieldId::week10bit: return &timelib::Notations::week10bit;
+    case FieldId::rollovers: return &timelib::Notations::rollovers;
+    case FieldId::galWeek: return &timelib::Notations::galWeek;
+    case FieldId::galSeconds: return &timelib::Notations::galMs;
+    case FieldId::bdsWeek: return &timelib::Notations::bdsWeek;
+    case FieldId::bdsSeconds: return &timelib::Notations::bdsMs;
+    case FieldId::ttJd: return &timelib::Notations::ttJdE8;
+    default: return nullptr;
+    }
+}
+
 // A field's value of n as a number, as FieldNumber holds it: false for a text field and for the
 // fields that need more than n (elapsed, from the epoch; tt, whose text is its value).
 inline bool fieldNumber(FieldId id, const timelib::Notations& n, FieldNumber& out)
 {
     out = FieldNumber{};
     out.places = fieldInfo(id).places;
+    if (std::int64_t timelib::Notations::*count = countMember(id)) {
+        out.count = n.*count;
+        return true;
+    }
     switch (id) {
-    case FieldId::input:
-    case FieldId::utc:
-    case FieldId::gmt:
-    case FieldId::tai:
-        return false;
-    case FieldId::gpsWeek: out.count = n.gpsWeek; break;
-    case FieldId::gpsSeconds: out.count = n.gpsMs; break;
-    case FieldId::jd: out.count = n.jdE8; break;
     case FieldId::mjd: out.count = n.jdE8 - fieldtext::kMjdOffsetE8; break;
-    case FieldId::shuttleYear: out.count = n.shuttleYear; break;
-    case FieldId::shuttleSeconds: out.count = n.shuttleMs; break;
-    case FieldId::unix: out.count = n.unixMs; break;
     case FieldId::gpsMinusUtc: out.real = n.gpsMinusUtc; break;
     case FieldId::dayOfWeek: out.count = n.dayOfWeek; break;
-    case FieldId::week10bit: out.count = n.week10bit; break;
-    case FieldId::rollovers: out.count = n.rollovers; break;
-    case FieldId::galWeek: out.count = n.galWeek; break;
-    case FieldId::galSeconds: out.count = n.galMs; break;
-    case FieldId::bdsWeek: out.count = n.bdsWeek; break;
-    case FieldId::bdsSeconds: out.count = n.bdsMs; break;
     case FieldId::gpsTime: out.count = fieldtext::gpsTimeMs(n); break;
-    case FieldId::elapsed: return false; // relative to an epoch: FieldFormatter knows it
-    case FieldId::tt: return false;
-    case FieldId::ttJd: out.count = n.ttJdE8; break;
+    default: return false; // the texts (input, utc, gmt, tai, tt) and elapsed, relative to an epoch
     }
     return true;
 }

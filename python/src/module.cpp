@@ -571,27 +571,6 @@ struct Slot {
     double scale = 1;   // fixed: 10^places, the count's divisor
 };
 
-// The member of timelib::Notations that field id counts, unchanged, or nullptr (as fieldNumber).
-std::int64_t timelib::Notations::*countMember(FieldId id)
-{
-    switch (id) {
-    case FieldId::gpsWeek: return &timelib::Notations::gpsWeek;
-    case FieldId::gpsSeconds: return &timelib::Notations::gpsMs;
-    case FieldId::jd: return &timelib::Notations::jdE8;
-    case FieldId::shuttleYear: return &timelib::Notations::shuttleYear;
-    case FieldId::shuttleSeconds: return &timelib::Notations::shuttleMs;
-    case FieldId::unix: return &timelib::Notations::unixMs;
-    case FieldId::week10bit: return &timelib::Notations::week10bit;
-    case FieldId::rollovers: return &timelib::Notations::rollovers;
-    case FieldId::galWeek: return &timelib::Notations::galWeek;
-    case FieldId::galSeconds: return &timelib::Notations::galMs;
-    case FieldId::bdsWeek: return &timelib::Notations::bdsWeek;
-    case FieldId::bdsSeconds: return &timelib::Notations::bdsMs;
-    case FieldId::ttJd: return &timelib::Notations::ttJdE8;
-    default: return nullptr;
-    }
-}
-
 constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 // The next character of UTF-8 text at s[k] (k advanced past it); a byte that starts no valid
@@ -1370,7 +1349,7 @@ Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, st
         if (!extra) job.wanted |= notations::notationGroups(static_cast<FieldId>(field)); // the counts: GPS and POSIX
         Slot& slot = job.slots.back();
         if (!extra && (slot.kind == FieldKind::integer || slot.kind == FieldKind::fixed)) {
-            slot.count = countMember(slot.field);
+            slot.count = notations::countMember(slot.field);
             slot.scale = kPowersOfTen[notations::fieldInfo(slot.field).places];
         }
     }
