@@ -185,13 +185,18 @@ public:
     PipedStdin& operator=(const PipedStdin&) = delete;
 };
 
-// The table's reports: the program, then the table file or "leap table".
-bool isTableReport(std::string_view line, const std::string& lead)
+// The table's reports: the program, then the table file or "leap table". A message about an input
+// file whose name only begins as the table's does ("leapsec.dat: ", not found) is the program's own.
+bool isTableReport(std::string_view line, const std::string& lead, const std::vector<std::string>& args)
 {
+    for (const std::string& a : args) {
+        if (a != "leapsec.dat" && startsWith(a, "leapsec.dat") && startsWith(line, lead + a + ": ")) return false;
+    }
     return startsWith(line, lead + "leapsec.dat: ") || startsWith(line, lead + "leap table");
 }
 
-void checkStandardError(const std::string& err, const Program& program, int status, const std::string& context)
+void checkStandardError(const std::string& err, const Program& program, const std::vector<std::string>& args,
+                        int status, const std::string& context)
 {
     const std::string lead = std::string(program.name) + ": ";
     bool refusal = false;
@@ -201,7 +206,7 @@ void checkStandardError(const std::string& err, const Program& program, int stat
         const std::string_view line = std::string_view(err).substr(at, end - at);
         if (!startsWith(line, lead) || line.size() == lead.size())
             fail("a line on standard error does not name the program", context + "\n" + err);
-        refusal = refusal || !isTableReport(line, lead);
+        refusal = refusal || !isTableReport(line, lead, args);
         at = end + 1;
     }
     if (status == 0 && refusal)
@@ -364,7 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "%s\nstatus %d\n--- stdout:\n%s--- stderr:\n%s---\n", context.c_str(), status, out.c_str(),
                      err.c_str());
     if (status != 0 && status != cli::kRefused) fail("unexpected exit status", std::to_string(status) + ": " + context);
-    checkStandardError(err, program, status, context);
+    checkStandardError(err, program, args, status, context);
     if (gRun.table) {
         // A table, or the usage or version: fuzz_table checks the tables.
     } else if (startsWith(out, "Usage: ")) {
