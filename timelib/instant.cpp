@@ -25,6 +25,19 @@
 #else
 #define TIMELIB_HOT inline
 #endif
+// The steps those leave out of line, so that the most common path saves no registers for them.
+#if defined(__GNUC__) && !defined(__OPTIMIZE_SIZE__)
+#define TIMELIB_COLD __attribute__((noinline))
+#else
+#define TIMELIB_COLD
+#endif
+// Whether the most common label takes a path of its own (commonLabel), and the steps around it their
+// shortest ways: not in a build for size.
+#if defined(__OPTIMIZE_SIZE__)
+#define TIMELIB_SHORTCUTS 0
+#else
+#define TIMELIB_SHORTCUTS 1
+#endif
 
 namespace timelib {
 
@@ -197,14 +210,24 @@ struct Offset {
 
 // TAI-UTC in force at a UTC label (not in an inserted second): its day number and the milliseconds
 // into that day, 0 to 86399999.
+TIMELIB_HOT Offset offsetOfEntry(const LeapTable& table, int entry)
+{
+    return {table.taiMinusUtc[entry], table.entryWholeMs[entry] != 0, table.entryMs[entry]};
+}
 TIMELIB_HOT Offset offsetOfDay(int64_t day, int64_t msOfDay)
 {
-    // A loaded table whose entries all start at 0h gives the same entry for every Julian date of the
-    // label's day (labelJd keeps them within it): looked up by the day number, without the date.
+    // A table whose entries all start at 0h gives the same entry for every Julian date of the label's
+    // day (labelJd keeps them within it): looked up by the day number, without the date; at once
+    // where the index holds every day (with two entries or more the look-up by date never loads a
+    // table, so that it makes no difference whether one was loaded).
     LeapTable& table = leapTable();
+#if TIMELIB_SHORTCUTS
+    const int direct = entryOfDayAtOnce(table, day);
+    if (direct >= 0) return offsetOfEntry(table, direct);
+#endif
     if (table.loadTried != 0) {
         const int entry = lastEntryOfDay(table, day);
-        if (entry >= 0) return {table.taiMinusUtc[entry], table.entryWholeMs[entry] != 0, table.entryMs[entry]};
+        if (entry >= 0) return offsetOfEntry(table, entry);
     }
     Offset o;
     o.seconds = taiMinusUtc(labelJd(day, static_cast<Extended>(msOfDay)));
@@ -306,26 +329,50 @@ CalendarMs calendarOf(const Civil& c, int64_t msOfDay)
     return t;
 }
 
-// Fills the fields out.wanted names from the UTC label (day number, milliseconds into the day), the
-// TAI count and the TAI-UTC applied between them.
-TIMELIB_HOT void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Notations& out)
+// Milliseconds a in whole weeks, floorDiv(a, kMsPerWeek), for a from -kWeekBias weeks on: made
+// positive by whole weeks and divided unsigned, which takes a multiplication and no correction of the
+// sign. Every count that reaches fill lies within a few days of the supported range (GPS time from
+// about -349200 weeks), so far within the bias; a count below it only ever belongs to an instant far
+// outside the range, which the conversion refuses whatever its week.
+constexpr int64_t kWeekBias = INT64_C(1) << 20;
+TIMELIB_HOT int64_t weeksOf(int64_t a)
 {
-    const unsigned wanted = out.wanted;
+#if TIMELIB_SHORTCUTS
+    return static_cast<int64_t>(static_cast<std::uint64_t>(a + kWeekBias * kMsPerWeek) / kMsPerWeek) - kWeekBias;
+#else
+    return floorDiv(a, kMsPerWeek); // the same, in less code
+#endif
+}
+
+// The counts every conversion works out, from the UTC label (day number, milliseconds into the day)
+// and the TAI count: GPS week and milliseconds of week, POSIX time.
+TIMELIB_HOT void fillCounts(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, Notations& out)
+{
     const int64_t gps = taiMs + kGpsMinusTaiMs - kGpsEpochMs;
-    out.gpsWeek = floorDiv(gps, kMsPerWeek);
+    out.gpsWeek = weeksOf(gps);
     out.gpsMs = gps - out.gpsWeek * kMsPerWeek;
     const int64_t posix = utcDay * kMsPerDay + utcMsOfDay; // an inserted second reads as the next day's first
     out.unixMs = posix - kUnixEpochMs;
+}
+
+// The groups out.wanted names, from the same and the TAI-UTC applied between them. utcDate, where
+// not null, is the date of utcDay (civilOf's), known to the caller.
+TIMELIB_HOT void fillGroups(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Notations& out,
+                            const Civil* utcDate = nullptr)
+{
+    const unsigned wanted = out.wanted;
+    const int64_t posix = utcDay * kMsPerDay + utcMsOfDay;
     if ((wanted & kJulianGroup) != 0) out.jdE8 = divRound((posix - kMsPerDay / 2) * 125, 108);
     if ((wanted & kOffsetGroup) != 0) out.gpsMinusUtc = toDouble(static_cast<Extended>(offset) - 19);
     if ((wanted & kWeeksGroup) != 0) {
+        const int64_t gps = taiMs + kGpsMinusTaiMs - kGpsEpochMs;
         out.dayOfWeek = static_cast<int>(out.gpsMs / kMsPerDay);
         out.rollovers = floorDiv(out.gpsWeek, 1024);
         out.week10bit = out.gpsWeek - out.rollovers * 1024;
         out.galWeek = out.gpsWeek - kGalileoWeekShift;
         out.galMs = out.gpsMs;
         const int64_t bds = gps + kBdsMinusGpsMs - (kBdsEpochGpsMs + kBdsMinusGpsMs);
-        out.bdsWeek = floorDiv(bds, kMsPerWeek);
+        out.bdsWeek = weeksOf(bds);
         out.bdsMs = bds - out.bdsWeek * kMsPerWeek;
     }
     if ((wanted & (kUtcGroup | kTaiGroup | kTtGroup)) == 0) return;
@@ -333,7 +380,7 @@ TIMELIB_HOT void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double 
     const bool utc = (wanted & kUtcGroup) != 0;
     Civil date{};
     if (utc) {
-        date = civilOf(utcDay);
+        date = utcDate != nullptr ? *utcDate : civilOf(utcDay);
         out.utc = calendarOf(date, utcMsOfDay);
         out.dayOfYear = dayOfYearOf(date);
         out.shuttleYear = date.year;
@@ -353,6 +400,14 @@ TIMELIB_HOT void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double 
         out.tt = calendarOf(ttDay == taiDay ? taiDate : nextDay(taiDate), tt - ttDay * kMsPerDay);
         out.ttJdE8 = divRound((tt - kMsPerDay / 2) * 125, 108);
     }
+}
+
+// Fills the fields out.wanted names from the UTC label (day number, milliseconds into the day), the
+// TAI count and the TAI-UTC applied between them.
+TIMELIB_HOT void fill(int64_t utcDay, int64_t utcMsOfDay, int64_t taiMs, double offset, Notations& out)
+{
+    fillCounts(utcDay, utcMsOfDay, taiMs, out);
+    fillGroups(utcDay, utcMsOfDay, taiMs, offset, out);
 }
 
 void fillLabel(int64_t label, int64_t tai, double offset, Notations& out)
@@ -554,8 +609,11 @@ bool notationsFromUtc(int year, int month, int day, int hour, int minute, double
     return labelDay(year, month, day, n) && fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, second, out);
 }
 
-bool notationsFromUtcDecimal(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places,
-                             Notations& out)
+namespace {
+
+// The second as a decimal, read as notationsFromUtcDecimal reads any.
+TIMELIB_COLD bool fromDecimal(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places,
+                              Notations& out)
 {
     static constexpr int64_t kToMs[] = {1000, 100, 10, 1};
     static constexpr std::uint64_t kSixty[] = {60, 600, 6000, 60000}; // 60000 / kToMs[places]: 60 s
@@ -569,6 +627,99 @@ bool notationsFromUtcDecimal(int year, int month, int day, int hour, int minute,
     const int64_t secondMs = static_cast<int64_t>(digits) * kToMs[places];
     return labelDay(year, month, day, n) && fromLabelInRange(n, static_cast<int64_t>(hour) * 60 + minute, secondMs,
                                                              Rest::ofDecimal(digits, places, secondMs), out);
+}
+
+#if TIMELIB_SHORTCUTS
+
+// The day number of a date of years 0 to 9999, month 1 to 12 and day 1 to 31: calendar::dayNumber's
+// (the unit tests compare every such date), with a day past the month's end counted on into the
+// next month as there. The count from 1 March of year -400 of Howard Hinnant's days_from_civil, in
+// unsigned 32-bit steps and two divisions by constants: y, the years from March of year -400, from
+// 399 to 10399; c, its centuries, 3 to 103; the sum below 2^23.
+TIMELIB_HOT unsigned dayNumberInRange(unsigned year, unsigned month, unsigned day)
+{
+    static constexpr unsigned kFromMarch[12] = {306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
+    const unsigned y = year + 399 + (month > 2 ? 1 : 0);
+    const unsigned c = y / 100;
+    return 365 * y + y / 4 - c + c / 4 + kFromMarch[month - 1] + day + 1575022;
+}
+constexpr int64_t kFirstYearDay = 1721060, kLastYearDay = 5373484; // 0000-01-01, 9999-12-31
+static_assert(kFirstYearDay * kMsPerDay >= kMinCount && kLastYearDay * kMsPerDay + kMsPerDay - 1 <= kMaxCount,
+              "a label of years 0 to 9999 lies outside the supported range");
+
+// A label of a day number of years 0 to 9999 and msOfDay milliseconds into the day (0 to 86399999),
+// its second before 60 read from at most three decimals, as fromDecimal reads it: its double, for the
+// rest, is digits / 10^places correctly rounded, the same number as secondMs / 1000 correctly rounded.
+TIMELIB_COLD bool fromDayMs(int64_t utcDay, int64_t msOfDay, Notations& out)
+{
+    const int64_t secondMs = msOfDay % 60000;
+    return fromLabelInRange(utcDay, msOfDay / 60000, secondMs,
+                            Rest::ofDecimal(static_cast<std::uint64_t>(secondMs), 3, secondMs), out);
+}
+
+// Whether a label is of the form commonLabel reads: a date of years 0 to 9999 with month 1 to 12 and
+// day 1 to 31 (dayNumberInRange), minutes of its day and a second before 60 in at most three decimals.
+TIMELIB_HOT bool commonForm(int year, int month, int day, int64_t minutes, std::uint64_t digits, int places)
+{
+    static constexpr std::uint64_t kSixty[] = {60, 600, 6000, 60000};
+    return static_cast<unsigned>(places) <= 3 && digits < kSixty[places] && static_cast<unsigned>(year) <= 9999 &&
+           static_cast<unsigned>(month - 1) < 12 && static_cast<unsigned>(day - 1) < 31 &&
+           static_cast<std::uint64_t>(minutes) < 1440;
+}
+
+// Whether a date of years 0 to 9999, month 1 to 12 and day 1 to 31 is a day of its month, so that it
+// is the date civilOf gives for its day number (a 30 February is counted on into March).
+TIMELIB_HOT bool dayOfItsMonth(int year, int month, int day)
+{
+    return day <= calendar::kDaysIn[month - 1] || (month == 2 && day == 29 && calendar::isLeapYear(year));
+}
+
+// A label of the common form, read as fromDecimal reads it with the same results; withGroups: whether
+// out.wanted names any group (else the counts alone are worked out). On a day for which the index of
+// the table gives its entry at once, with a whole-millisecond TAI-UTC (every date from 1972 on), it
+// is offsetOfDay's offset and fill's fields, with the date as read where it is civilOf's, of an
+// instant within the supported range; any other such label is read by fromDayMs.
+TIMELIB_HOT bool commonLabel(int year, int month, int day, int64_t minutes, std::uint64_t digits, int places,
+                             Notations& out, bool withGroups)
+{
+    static constexpr int64_t kToMs[] = {1000, 100, 10, 1};
+    const int64_t msOfDay = minutes * 60000 + static_cast<int64_t>(digits) * kToMs[places];
+    const int64_t utcDay = dayNumberInRange(year, month, day);
+    const LeapTable& table = leapTable();
+    const int entry = entryOfDayAtOnce(table, utcDay);
+    if (entry < 0 || table.entryWholeMs[entry] == 0) return fromDayMs(utcDay, msOfDay, out);
+    const int64_t taiMs = utcDay * kMsPerDay + msOfDay + table.entryMs[entry];
+    fillCounts(utcDay, msOfDay, taiMs, out);
+    if (withGroups) {
+        const Civil date{year, month, day};
+        fillGroups(utcDay, msOfDay, taiMs, table.taiMinusUtc[entry], out,
+                   dayOfItsMonth(year, month, day) ? &date : nullptr);
+    }
+    return true;
+}
+
+// commonLabel where out.wanted names groups, out of line: the counts alone need fewer registers.
+TIMELIB_COLD bool commonLabelWithGroups(int year, int month, int day, int64_t minutes, std::uint64_t digits,
+                                        int places, Notations& out)
+{
+    return commonLabel(year, month, day, minutes, digits, places, out, true);
+}
+
+#endif
+
+} // namespace
+
+bool notationsFromUtcDecimal(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places,
+                             Notations& out)
+{
+#if TIMELIB_SHORTCUTS
+    const int64_t minutes = static_cast<int64_t>(hour) * 60 + minute;
+    if (commonForm(year, month, day, minutes, digits, places)) {
+        if ((out.wanted & kEveryGroup) != 0) return commonLabelWithGroups(year, month, day, minutes, digits, places, out);
+        return commonLabel(year, month, day, minutes, digits, places, out, false);
+    }
+#endif
+    return fromDecimal(year, month, day, hour, minute, digits, places, out);
 }
 
 bool notationsFromDayOfYear(int year, int dayOfYear, int hour, int minute, double second, Notations& out)

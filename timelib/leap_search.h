@@ -5,6 +5,9 @@
 #include "timelib/leap_table.h"
 #include "timelib/time_converter.h"
 
+#include <cstddef>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -45,6 +48,10 @@ inline bool wholeMilliseconds(double seconds, long long& ms)
 
 // For a table in date order whose entries all start at 0h: bucketEntry over the days from the first
 // entry's to the last one's, in spans of 2^bucketShift days, as few as make them fit the index.
+// Span b starts on day first + (b << shift): entry i is the last one in force there from the first
+// span that starts on or after its day up to the first that starts on or after the next entry's day
+// (of several entries on one day, the last). Each entry's spans are set at once, so that a table is
+// indexed in a few microseconds whatever its span.
 inline void indexBuckets(LeapTable& table)
 {
     const long long first = table.entryDay[0], span = table.entryDay[table.entryCount - 1] - first + 1;
@@ -53,13 +60,16 @@ inline void indexBuckets(LeapTable& table)
         ++shift;
     table.bucketShift = shift;
     table.bucketCount = static_cast<int>(((span - 1) >> shift) + 1);
-    int entry = 0;
-    for (int b = 0; b < table.bucketCount; ++b) {
-        const long long day = first + (static_cast<long long>(b) << shift);
-        while (entry + 1 < table.entryCount && table.entryDay[entry + 1] <= day)
-            ++entry;
-        table.bucketEntry[b] = static_cast<unsigned char>(entry);
+    // The first span starting on or after day (days below 1e15 from first, so no sum overflows).
+    const auto firstSpanFrom = [first, shift](long long day) {
+        return ((day - first) + ((1LL << shift) - 1)) >> shift;
+    };
+    for (int i = 0; i < table.entryCount; ++i) {
+        const long long from = firstSpanFrom(table.entryDay[i]);
+        const long long to = i + 1 < table.entryCount ? firstSpanFrom(table.entryDay[i + 1]) : table.bucketCount;
+        if (to > from) std::memset(table.bucketEntry + from, i, static_cast<std::size_t>(to - from));
     }
+    table.directDays = shift == 0 && table.entryCount >= 2 ? table.bucketCount : 0; // one entry serves no day
 }
 
 // Works out table.dayIndex, and what the conversions keep of each entry, once for the entries the
@@ -68,6 +78,7 @@ inline void indexDays(LeapTable& table)
 {
     if (table.dayIndex != 0 && table.dayIndexCount == table.entryCount) return;
     table.dayIndexCount = table.entryCount;
+    table.directDays = 0;
     for (int i = 0; i < table.entryCount; ++i) {
         table.gpsMinusUtcDays[i] = gpsMinusUtcDays(table.taiMinusUtc[i]);
         table.entryWholeMs[i] = wholeMilliseconds(table.taiMinusUtc[i], table.entryMs[i]) ? 1 : 0;
@@ -146,6 +157,22 @@ inline int lastEntryOfDay(LeapTable& table, long long day)
     while (entry + 1 < table.entryCount && table.entryDay[entry + 1] <= day)
         ++entry;
     return entry;
+}
+
+// lastEntryOfDay at once, with no search and nothing written, where the index holds a span of one
+// day for each day from the first entry's to the last one's (directDays, with two entries or more)
+// and is good for the entries the table holds: the day's own span, and for every later day the last
+// entry. -1 where that does not hold or the day comes before the first entry; lastEntryOfDay or the
+// look-up by date serve those.
+inline int entryOfDayAtOnce(const LeapTable& table, long long day)
+{
+    const long long from = day - table.entryDay[0];
+    const long long days = table.directDays;
+    // The day's span, or the last one: before the first, or with no spans (days - 1 is -1), outside them.
+    const long long span = from < days ? from : days - 1;
+    const bool good = ((table.dayIndex - 1) | (table.dayIndexCount - table.entryCount)) == 0;
+    if (!good || static_cast<unsigned long long>(span) >= static_cast<unsigned long long>(days)) return -1;
+    return table.bucketEntry[span];
 }
 
 } // namespace timelib

@@ -6,8 +6,9 @@
 namespace timelib {
 
 inline constexpr int kLeapTableCapacity = 100;
-// How many spans of days the index of a table's days has (LeapTable::bucketEntry).
-inline constexpr int kLeapDayBuckets = 8192;
+// How many spans of days the index of a table's days has (LeapTable::bucketEntry): enough for a span
+// of a single day each over the 56 years of the published table, and 89 years in all.
+inline constexpr int kLeapDayBuckets = 32768;
 
 // Largest |TAI-UTC| a table entry may give, in seconds. Larger values are refused as malformed, so
 // that no table can push an instant outside the range where the arithmetic is defined.
@@ -38,6 +39,9 @@ struct LeapTable {
     unsigned char bucketEntry[kLeapDayBuckets];
     int bucketShift;
     int bucketCount;
+    // With dayIndex 1 and spans of one day (bucketShift 0), bucketCount; else 0: the entry of each of
+    // those days is then bucketEntry's as it stands (entryOfDayAtOnce).
+    int directDays;
 };
 
 // The one table of the run, all zero at start (static storage), read by every conversion.
