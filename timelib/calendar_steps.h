@@ -24,6 +24,19 @@ inline int dayNumber(int Y, int M, int D)
     return 367 * Y - b - g + k + D + 1721029;
 }
 
+// dayNumber of a date of years 0 to 9999, month 1 to 12 and day 1 to 31, a day past the month's end
+// counted on into the next month as there (the unit tests compare every such date): the count from
+// 1 March of year -400 of Howard Hinnant's days_from_civil, in unsigned 32-bit steps with two
+// divisions by constants. y, the years from March of year -400, is 399 to 10399; c, its centuries, 3
+// to 103; every sum below 2^23.
+inline unsigned dayNumberInRange(unsigned year, unsigned month, unsigned day)
+{
+    static constexpr unsigned kFromMarch[12] = {306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
+    const unsigned y = year + 399 + (month > 2 ? 1 : 0);
+    const unsigned c = y / 100;
+    return 365 * y + y / 4 - c + c / 4 + kFromMarch[month - 1] + day + 1575022;
+}
+
 #if defined(TIMELIB_SOFT_EXTENDED)
 // hour * kPerHour and minute * kPerMinute for the hours and minutes of a day, worked out by the
 // compiler: the software extended precision looks them up instead of multiplying (the same bits).

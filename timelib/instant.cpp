@@ -631,18 +631,7 @@ TIMELIB_COLD bool fromDecimal(int year, int month, int day, int hour, int minute
 
 #if TIMELIB_SHORTCUTS
 
-// The day number of a date of years 0 to 9999, month 1 to 12 and day 1 to 31: calendar::dayNumber's
-// (the unit tests compare every such date), with a day past the month's end counted on into the
-// next month as there. The count from 1 March of year -400 of Howard Hinnant's days_from_civil, in
-// unsigned 32-bit steps and two divisions by constants: y, the years from March of year -400, from
-// 399 to 10399; c, its centuries, 3 to 103; the sum below 2^23.
-TIMELIB_HOT unsigned dayNumberInRange(unsigned year, unsigned month, unsigned day)
-{
-    static constexpr unsigned kFromMarch[12] = {306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
-    const unsigned y = year + 399 + (month > 2 ? 1 : 0);
-    const unsigned c = y / 100;
-    return 365 * y + y / 4 - c + c / 4 + kFromMarch[month - 1] + day + 1575022;
-}
+using calendar::dayNumberInRange;
 constexpr int64_t kFirstYearDay = 1721060, kLastYearDay = 5373484; // 0000-01-01, 9999-12-31
 static_assert(kFirstYearDay * kMsPerDay >= kMinCount && kLastYearDay * kMsPerDay + kMsPerDay - 1 <= kMaxCount,
               "a label of years 0 to 9999 lies outside the supported range");

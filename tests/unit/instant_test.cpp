@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -77,33 +78,48 @@ std::string text(const long long (&c)[6])
 using unit::EntriesInMemory;
 using unit::PublishedTable;
 
+void expectVector(const InstantVector& v, const Notations& n)
+{
+    EXPECT_EQ(n.gpsWeek, v.gps[0]);
+    EXPECT_EQ(n.gpsMs, v.gps[1]);
+    EXPECT_EQ(text(n.utc), text(v.utc));
+    EXPECT_EQ(n.dayOfYear, v.dayOfYear);
+    EXPECT_EQ(n.jdE8, v.jdE8);
+    EXPECT_EQ(n.shuttleYear, v.shuttle[0]);
+    EXPECT_EQ(n.shuttleMs, v.shuttle[1]);
+    EXPECT_EQ(n.unixMs, v.unixMs);
+    EXPECT_EQ(text(n.tai), text(v.tai));
+    if (v.gpsMinusUtcTolerance == 0)
+        EXPECT_EQ(n.gpsMinusUtc, v.gpsMinusUtc);
+    else
+        EXPECT_NEAR(n.gpsMinusUtc, v.gpsMinusUtc, v.gpsMinusUtcTolerance);
+    EXPECT_EQ(n.dayOfWeek, v.dayOfWeek);
+    EXPECT_EQ(n.week10bit, v.week10bit);
+    EXPECT_EQ(n.rollovers, v.rollovers);
+    EXPECT_EQ(n.galWeek, v.gal[0]);
+    EXPECT_EQ(n.galMs, v.gal[1]);
+    EXPECT_EQ(n.bdsWeek, v.bds[0]);
+    EXPECT_EQ(n.bdsMs, v.bds[1]);
+}
+
 TEST_F(PublishedTable, EveryFieldAgreesWithErfa)
 {
+    int decimals = 0;
     for (const InstantVector& v : kVectors) {
         SCOPED_TRACE(v.what);
         Notations n;
         ASSERT_TRUE(convert(v, n));
-        EXPECT_EQ(n.gpsWeek, v.gps[0]);
-        EXPECT_EQ(n.gpsMs, v.gps[1]);
-        EXPECT_EQ(text(n.utc), text(v.utc));
-        EXPECT_EQ(n.dayOfYear, v.dayOfYear);
-        EXPECT_EQ(n.jdE8, v.jdE8);
-        EXPECT_EQ(n.shuttleYear, v.shuttle[0]);
-        EXPECT_EQ(n.shuttleMs, v.shuttle[1]);
-        EXPECT_EQ(n.unixMs, v.unixMs);
-        EXPECT_EQ(text(n.tai), text(v.tai));
-        if (v.gpsMinusUtcTolerance == 0)
-            EXPECT_EQ(n.gpsMinusUtc, v.gpsMinusUtc);
-        else
-            EXPECT_NEAR(n.gpsMinusUtc, v.gpsMinusUtc, v.gpsMinusUtcTolerance);
-        EXPECT_EQ(n.dayOfWeek, v.dayOfWeek);
-        EXPECT_EQ(n.week10bit, v.week10bit);
-        EXPECT_EQ(n.rollovers, v.rollovers);
-        EXPECT_EQ(n.galWeek, v.gal[0]);
-        EXPECT_EQ(n.galMs, v.gal[1]);
-        EXPECT_EQ(n.bdsWeek, v.bds[0]);
-        EXPECT_EQ(n.bdsMs, v.bds[1]);
+        expectVector(v, n);
+        // A UTC label whose second is a whole number of milliseconds, also as the decimal text gives it.
+        const double ms = std::nearbyint(v.second * 1000);
+        if (v.kind != 'U' || !(ms >= 0 && ms < 1e15) || ms / 1000 != v.second) continue;
+        Notations d;
+        ASSERT_TRUE(timelib::notationsFromUtcDecimal(v.in[0], v.in[1], v.in[2], v.in[3], v.in[4],
+                                                     static_cast<std::uint64_t>(ms), 3, d));
+        expectVector(v, d);
+        ++decimals;
     }
+    EXPECT_GT(decimals, 0);
 }
 
 constexpr std::int64_t kMsPerDay = 86400000, kMsPerWeek = 7 * kMsPerDay;
@@ -198,6 +214,50 @@ TEST_F(PublishedTable, TheLeapTableDecidesWhichDaysHaveAnInsertedSecond)
     EXPECT_EQ(n.gpsMs, 13500);
     ASSERT_TRUE(timelib::notationsFromGps(1930, 13.5, n));
     EXPECT_EQ(text(n.utc), "2017-01-01 00:00:00.500");
+}
+
+// A UTC label read from its decimal second follows the table as it changes after the first
+// conversions: fewer entries, an entry changed in place (dayIndex set back to 0, as the table asks of
+// such code), another table loaded.
+TEST_F(PublishedTable, DecimalLabelsFollowTheTableAsItChanges)
+{
+    const auto gpsMinusUtcAt = [](int year, unsigned wanted) {
+        Notations n, every;
+        n.wanted = wanted;
+        EXPECT_TRUE(timelib::notationsFromUtcDecimal(year, 6, 1, 12, 0, 0, 0, n));
+        EXPECT_TRUE(timelib::notationsFromUtcDecimal(year, 6, 1, 12, 0, 0, 0, every));
+        EXPECT_EQ(n.gpsWeek * 604800000 + n.gpsMs, every.gpsWeek * 604800000 + every.gpsMs);
+        // GPS - UTC from the counts: the GPS milliseconds less those of the label since 1980-01-06.
+        return static_cast<double>(n.gpsWeek * 604800000 + n.gpsMs - (n.unixMs - 315964800000)) / 1000;
+    };
+    const timelib::LeapEntry raised[] = {{2441317.5, 10}, {2457754.5, 40}};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        double in2016, in2020;
+    };
+    const Case cases[] = {
+        {"published", [] {}, 17, 18},
+        {"the built-in history alone", [] { timelib::leapTable().entryCount = 0; }, 13, 13},
+        {"the last entry dropped", [] { --timelib::leapTable().entryCount; }, 17, 17},
+        {"the last entry changed in place", [] {
+             timelib::LeapTable& table = timelib::leapTable();
+             table.taiMinusUtc[table.entryCount - 1] = 40;
+             table.dayIndex = 0;
+         }, 17, 21},
+        {"another table loaded", [&raised, this] { load(raised, 2); }, -9, 21},
+    };
+    int count = 0;
+    const timelib::LeapEntry* published = timelib::publishedLeapEntries(count);
+    for (const Case& c : cases) {
+        for (const unsigned wanted : {0u, static_cast<unsigned>(timelib::kEveryGroup)}) {
+            load(published, count); // the published table, looked up once before the change
+            EXPECT_EQ(gpsMinusUtcAt(2018, wanted), 18);
+            c.change();
+            EXPECT_EQ(gpsMinusUtcAt(2016, wanted), c.in2016) << c.what;
+            EXPECT_EQ(gpsMinusUtcAt(2020, wanted), c.in2020) << c.what;
+        }
+    }
 }
 
 // Fields are not brought into range: they carry into the neighbouring minute, day, month or year as

@@ -188,6 +188,13 @@ protected:
             const int month = u.month + static_cast<int>(rng() % 30) - 15, hour = u.hour + static_cast<int>(rng() % 60) - 30;
             check([&](Notations& n) { return timelib::notationsFromUtc(year, month, u.day, hour, u.minute, second, n); },
                   "utc carried" + at);
+            // The label's second as a decimal of 0 to 3 places, the form most text is in.
+            static constexpr int kCut[] = {1000, 100, 10, 1};
+            const int places = static_cast<int>(rng() % 4);
+            const auto digits = static_cast<std::uint64_t>(u.secondMs / kCut[places]);
+            check([&](Notations& n) {
+                return timelib::notationsFromUtcDecimal(year, u.month, u.day, u.hour, u.minute, digits, places, n);
+            }, "utc decimal" + at);
             check([&](Notations& n) { return timelib::notationsFromDayOfYear(year, label.dayOfYear, u.hour, u.minute, second, n); },
                   "doy" + at);
             check([&](Notations& n) { return timelib::notationsFromTai(year, u.month, u.day, u.hour, u.minute, u.secondMs, r, n); },
@@ -195,9 +202,49 @@ protected:
         }
     }
 
+    // UTC labels of the years 0 to 9999, half of them from 1955 to 2035, any day up to 31 (those past
+    // the month's end carried), with the second as a decimal of 0 to 3 places before 60, against the
+    // double of the second read with every group: each set of groups the same bits.
+    void checkDecimalAsDouble(std::uint64_t seed)
+    {
+        static constexpr double kScale[] = {1, 10, 100, 1000};
+        static constexpr unsigned kSets[] = {0, timelib::kEveryGroup, timelib::kUtcGroup,
+                                             timelib::kTaiGroup | timelib::kTtGroup,
+                                             timelib::kJulianGroup | timelib::kWeeksGroup | timelib::kOffsetGroup};
+        std::mt19937_64 rng(seed);
+        for (int i = 0; i < 40000; ++i) {
+            const int year = static_cast<int>(i % 2 == 0 ? rng() % 10000 : 1955 + rng() % 81);
+            const int month = static_cast<int>(1 + rng() % 12), day = static_cast<int>(1 + rng() % 31);
+            const int hour = static_cast<int>(rng() % 24), minute = static_cast<int>(rng() % 60);
+            const int places = static_cast<int>(rng() % 4);
+            const std::uint64_t digits = rng() % static_cast<std::uint64_t>(60 * kScale[places]);
+            Notations full;
+            const bool ok = timelib::notationsFromUtc(year, month, day, hour, minute, digits / kScale[places], full);
+            const std::string what = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) +
+                                     " " + std::to_string(hour * 60 + minute) + " min " + std::to_string(digits) +
+                                     "/10^" + std::to_string(places);
+            for (const unsigned groups : kSets) {
+                Notations part = poisoned(groups);
+                ASSERT_EQ(timelib::notationsFromUtcDecimal(year, month, day, hour, minute, digits, places, part), ok)
+                    << what;
+                if (!ok) continue;
+                const std::string d = differences(full, part, groups);
+                ASSERT_TRUE(d.empty()) << what << " groups " << groups << ":" << d;
+            }
+        }
+    }
+
     std::size_t checked_ = 0;
     notations::FieldFormatter formatter_;
 };
+
+TEST_F(Groups, DecimalSecondsAsTheirDoubleWithEitherTable)
+{
+    usePublished();
+    checkDecimalAsDouble(29);
+    unit::useBuiltInHistory();
+    checkDecimalAsDouble(30);
+}
 
 TEST_F(Groups, EachGroupAloneHasTheBitsOfEveryGroupPublishedTable)
 {

@@ -9,6 +9,7 @@
 // too, over the edges where such a shortcut would go wrong first.
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -668,6 +669,78 @@ TEST_F(SameBits, LookUpByDayAsByEveryDateOfTheDay)
         }
         EXPECT_EQ(byDay > 0, servesByDay) << t.name;
     }
+}
+
+// The index of one span a day gives, for every day from before a table's first entry to far past its
+// last, either nothing or the entry that the look-up by Julian date finds at every time of that day.
+// It serves every day from the first entry on exactly for the tables in date order at 0h whose
+// entries span fewer days than the index holds: the published one and its layout from 1961 among them.
+TEST_F(SameBits, EntryOfDayAtOnceAsTheLookUpByDate)
+{
+    for (const Table& t : tables()) {
+        useTable(t.entries);
+        timelib::LeapTable& table = timelib::leapTable();
+        timelib::lastEntryOfDay(table, 0); // indexes the table, as the first look-up by day does
+        if (t.entries.empty()) {
+            EXPECT_LT(timelib::entryOfDayAtOnce(table, 2451545), 0) << t.name;
+            continue;
+        }
+        long long first = LLONG_MAX, last = LLONG_MIN;
+        bool servesEveryDay = t.entries.size() >= 2;
+        for (std::size_t i = 0; i < t.entries.size(); ++i) {
+            const double noon = t.entries[i].first + 0.5;
+            first = std::min(first, static_cast<long long>(std::floor(noon)));
+            last = std::max(last, static_cast<long long>(std::floor(noon)));
+            servesEveryDay = servesEveryDay && noon == std::floor(noon) &&
+                             (i == 0 || t.entries[i - 1].first <= t.entries[i].first);
+        }
+        servesEveryDay = servesEveryDay && last - first < timelib::kLeapDayBuckets;
+        std::vector<long long> days;
+        for (long long day = first - 5; day <= last + 1000 && day <= first + 40000; ++day)
+            days.push_back(day);
+        for (const long long far : {last + 100000, 5373484LL, 536802342LL})
+            days.push_back(far);
+        std::size_t served = 0, from = 0;
+        for (const long long day : days) {
+            from += day >= first;
+            const int entry = timelib::entryOfDayAtOnce(table, day);
+            if (entry < 0) continue;
+            ++served;
+            const double start = static_cast<double>(day) - 0.5;
+            for (const double jd : {start, std::nextafter(start, 1e300), start + 0.5, std::nextafter(start + 1.0, 0.0)})
+                ASSERT_EQ(entry, timelib::lastEntryNotAfter(table, jd)) << t.name << " day " << day;
+        }
+        EXPECT_EQ(served, servesEveryDay ? from : 0) << t.name;
+    }
+    // Not for a table whose entries changed in place until it is indexed again, nor for fewer entries.
+    useTable(tables()[1].entries);
+    timelib::LeapTable& table = timelib::leapTable();
+    timelib::lastEntryOfDay(table, 0);
+    ASSERT_GE(timelib::entryOfDayAtOnce(table, 2459000), 0);
+    table.dayIndex = 0;
+    EXPECT_LT(timelib::entryOfDayAtOnce(table, 2459000), 0);
+    timelib::lastEntryOfDay(table, 0);
+    --table.entryCount;
+    EXPECT_LT(timelib::entryOfDayAtOnce(table, 2459000), 0);
+}
+
+// The day count of the most common labels is dayNumber's for every date of the years 0 to 9999, the
+// days up to 31 of every month included (those past the month's end carried into the next, as there).
+TEST(DayNumberShortcut, InRangeAsDayNumberForEveryDateOfTheYears0To9999)
+{
+    namespace cal = timelib::calendar;
+    int failures = 0;
+    std::string firstFailure;
+    for (unsigned year = 0; year <= 9999; ++year) {
+        for (unsigned month = 1; month <= 12; ++month) {
+            for (unsigned day = 1; day <= 31; ++day) {
+                const int expected = cal::dayNumber(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+                if (static_cast<int>(cal::dayNumberInRange(year, month, day)) != expected && failures++ == 0)
+                    firstFailure = std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day);
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0) << "first at " << firstFailure;
 }
 
 // The conversions that set a record from the fields of a day number take that number as it stands,
