@@ -32,7 +32,8 @@ inline int dayNumber(int Y, int M, int D)
 inline unsigned dayNumberInRange(unsigned year, unsigned month, unsigned day)
 {
     static constexpr unsigned kFromMarch[12] = {306, 337, 0, 31, 61, 92, 122, 153, 184, 214, 245, 275};
-    const unsigned y = year + 399 + (month > 2 ? 1 : 0);
+    static constexpr unsigned kYearFromMarch[12] = {399, 399, 400, 400, 400, 400, 400, 400, 400, 400, 400, 400};
+    const unsigned y = year + kYearFromMarch[month - 1];
     const unsigned c = y / 100;
     return 365 * y + y / 4 - c + c / 4 + kFromMarch[month - 1] + day + 1575022;
 }
