@@ -321,10 +321,11 @@ CalendarMs calendarOf(const Civil& c, int64_t msOfDay)
         t.minute = 59;
         t.secondMs = static_cast<int>(msOfDay - kInsertedStartMs);
     } else {
-        const int ms = static_cast<int>(msOfDay);
-        t.hour = ms / 3600000;
-        t.minute = ms / 60000 % 60;
-        t.secondMs = ms % 60000;
+        // From the minutes of the day, 0 to 1439: two divisions by constants.
+        const unsigned ms = static_cast<unsigned>(msOfDay), minutes = ms / 60000;
+        t.hour = static_cast<int>(minutes / 60);
+        t.minute = static_cast<int>(minutes % 60);
+        t.secondMs = static_cast<int>(ms - minutes * 60000);
     }
     return t;
 }
@@ -334,10 +335,10 @@ CalendarMs calendarOf(const Civil& c, int64_t msOfDay)
 // sign. Every count that reaches fill lies within a few days of the supported range (GPS time from
 // about -349200 weeks), so far within the bias; a count below it only ever belongs to an instant far
 // outside the range, which the conversion refuses whatever its week.
-constexpr int64_t kWeekBias = INT64_C(1) << 20;
 TIMELIB_HOT int64_t weeksOf(int64_t a)
 {
 #if TIMELIB_SHORTCUTS
+    constexpr int64_t kWeekBias = INT64_C(1) << 20;
     return static_cast<int64_t>(static_cast<std::uint64_t>(a + kWeekBias * kMsPerWeek) / kMsPerWeek) - kWeekBias;
 #else
     return floorDiv(a, kMsPerWeek); // the same, in less code
