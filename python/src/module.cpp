@@ -382,8 +382,9 @@ struct Column {
     static std::size_t paddedLength(const char* item, std::size_t units)
     {
 #if defined(__SSE2__)
-        for (constexpr std::size_t kBlock = 16 / Size; units >= kBlock; units -= kBlock) {
-            const unsigned text = textInBlock<Size>(item + Size * (units - kBlock));
+        constexpr std::size_t kBlock = 16 / Size;
+        for (; units >= kBlock; units -= kBlock) {
+            const std::size_t text = textInBlock<Size>(item + Size * (units - kBlock));
             if (text != 0) return units - kBlock + text;
         }
 #endif
@@ -398,14 +399,15 @@ struct Column {
 #if defined(__SSE2__)
     // The units of the 16 bytes at block up to the last that is not NUL, 0 when all are.
     template <std::size_t Size>
-    static unsigned textInBlock(const char* block)
+    static std::size_t textInBlock(const char* block)
     {
-        constexpr unsigned kEvery = (1u << (16 / Size)) - 1;
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i zero = _mm_setzero_si128();
-        const unsigned nul = static_cast<unsigned>(Size == 4 ? _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(units, zero)))
-                                                             : _mm_movemask_epi8(_mm_cmpeq_epi8(units, zero)));
-        return nul == kEvery ? 0 : 32 - static_cast<unsigned>(__builtin_clz(nul ^ kEvery));
+        const unsigned nul =
+            static_cast<unsigned>(Size == 4 ? _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(units, zero)))
+                                            : _mm_movemask_epi8(_mm_cmpeq_epi8(units, zero)));
+        const unsigned text = ~nul & ((1u << (16 / Size)) - 1); // a bit for each unit not NUL
+        return text == 0 ? 0 : 1 + static_cast<std::size_t>(31 - __builtin_clz(text)); // 31 - clz: the highest
     }
 #endif
 };
@@ -804,7 +806,8 @@ public:
     // The same into record rec, the slots of each kind given apart (the job's, or a copy of them in
     // an array, which a loop over records keeps at hand); valid: the offset of the valid flag or -1.
     template <class Integers, class Fixed>
-    void writeCounts(char* rec, const timelib::Notations& n, const Integers& integers, const Fixed& fixedOnes, long valid)
+    void writeCounts(char* rec, const timelib::Notations& n, const Integers& integers, const Fixed& fixedOnes,
+                     long valid)
     {
         for (const Slot& slot : integers) {
             const std::int64_t count = n.*slot.count;
@@ -896,9 +899,10 @@ std::string reasonOf(const notations::Refusal& why)
     return why.expected != nullptr ? why.expected : notations::kTooLongReason;
 }
 
-// A reader may also have a quick form, read.quick(i, notations), for the texts most elements are
-// in: true when it read element i, false for every other element, which the reader proper then
-// reads, with its refusal; read.quickable() tells whether the quick form serves this conversion.
+// A reader may also have a quick form for the texts most elements are in, read.quick(item,
+// notations) of element i's item read.quickItem(i) (the next one read.quickStep() bytes on): true
+// when it read the element, false for every other, which the reader proper then reads, with its
+// refusal. read.quickable() tells whether the quick form serves this conversion.
 template <class Read, class = void>
 struct HasQuick : std::false_type {};
 template <class Read>
@@ -916,7 +920,7 @@ bool readQuickly(Read& read, std::size_t i, Instant& n)
 
 // Elements are converted in blocks of this many, an earlier part's refused element looked for
 // between them.
-constexpr std::size_t kBlock = 4096;
+constexpr std::size_t kElementBlock = 4096;
 
 // Element i read by read(i, notations, why, input), which gives false and why for a refused
 // element and sets input to the text of the input field, converted and written; false when it is
@@ -974,8 +978,9 @@ void runPart(const Job& job, Part& part, Read read, std::atomic<long long>& firs
 {
     RecordWriter writer(job, part.needed);
     for (std::size_t i = part.begin; i < part.end;) {
-        if (i % kBlock == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin)) return;
-        for (const std::size_t stop = std::min(part.end, i - i % kBlock + kBlock); i < stop; ++i) {
+        if (i % kElementBlock == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin))
+            return;
+        for (const std::size_t stop = std::min(part.end, i - i % kElementBlock + kElementBlock); i < stop; ++i) {
             if (!convertElement<Instant>(job, part, read, writer, i, firstBad, false)) return;
         }
     }
@@ -1017,8 +1022,9 @@ void runCountsPart(const Job& job, Part& part, Read read, std::atomic<long long>
     timelib::Notations n;
     n.wanted = job.wanted;
     for (std::size_t i = part.begin; i < part.end;) {
-        if (i % kBlock == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin)) return;
-        for (const std::size_t stop = std::min(part.end, i - i % kBlock + kBlock); i < stop;
+        if (i % kElementBlock == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin))
+            return;
+        for (const std::size_t stop = std::min(part.end, i - i % kElementBlock + kElementBlock); i < stop;
              ++i, rec += itemsize, item += step) {
             if (read.quick(item, n)) {
                 writer.writeCounts(rec, n, slots.integers, slots.fixedOnes, valid);
@@ -1038,8 +1044,14 @@ PartRunner<Read> partRunner(const Job& job, const Read& read)
 {
     if constexpr (std::is_same_v<Instant, timelib::Notations> && HasQuick<Read>::value) {
         if (job.allCounts && read.quickable()) {
+            // Up to two of each kind, as most lists of counts are, with a loop of their own.
+            constexpr PartRunner<Read> kShapes[3][3] = {
+                {nullptr, runCountsPart<0, 1, Read>, runCountsPart<0, 2, Read>},
+                {runCountsPart<1, 0, Read>, runCountsPart<1, 1, Read>, runCountsPart<1, 2, Read>},
+                {runCountsPart<2, 0, Read>, runCountsPart<2, 1, Read>, runCountsPart<2, 2, Read>},
+            };
             const std::size_t ints = job.integerCounts.size(), fixed = job.fixedCounts.size();
-            if (ints == 1 && fixed == 1) return runCountsPart<1, 1, Read>;
+            if (ints < 3 && fixed < 3 && ints + fixed > 0) return kShapes[ints][fixed];
             return runCountsPart<kAnyCount, kAnyCount, Read>;
         }
     }
@@ -1434,6 +1446,7 @@ struct TextReader {
     notations::ReadOptions options;
     bool wide; // its quick form: numpy's str in the common form of UTC read straight from its units
     std::size_t units = column->itemsize / 4; // of an item, then
+    std::size_t beforeLastFour = units - 4;   // when it has more
     Text t{};
 
     bool quickable() const { return wide && units >= 4; } // shorter items hold no text of that form
@@ -1448,8 +1461,8 @@ struct TextReader {
     std::size_t length(const char* item) const
     {
 #if defined(__SSE2__)
-        const unsigned text = Column::textInBlock<4>(item + 4 * (units - 4));
-        return text != 0 ? units - 4 + text : Column::paddedLength<4>(item, units - 4);
+        const std::size_t text = Column::textInBlock<4>(item + 4 * beforeLastFour);
+        return text != 0 ? beforeLastFour + text : Column::paddedLength<4>(item, beforeLastFour);
 #else
         return Column::paddedLength<4>(item, units);
 #endif
