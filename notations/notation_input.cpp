@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "notations/plain_iso.h"
 #include "timelib/c_locale.h"
 #include "timelib/time_converter.h"
 
@@ -365,67 +366,8 @@ bool isWholeNumber(const char* begin, const char* end)
 
 namespace {
 
-// The code units of a text as unsigned numbers: bytes, or 4-byte units (not necessarily aligned).
-struct ByteUnits {
-    const char* p;
-    std::uint32_t operator[](std::size_t k) const { return static_cast<unsigned char>(p[k]); }
-};
-struct WideUnits {
-    const char* p;
-    std::uint32_t operator[](std::size_t k) const
-    {
-        std::uint32_t u;
-        std::memcpy(&u, p + 4 * k, 4);
-        return u;
-    }
-};
-
-// The form most text is in, "YYYY-MM-DDTHH:MM:SS", a point and 1 to 13 digits or none, then "Z" or
-// nothing, read in one pass from its size code units: the fields the general scan gives such a text,
-// the second as its decimal digits / 10^places (whose correctly rounded double, secondOf, is the one
-// the general scan gives: one exact division as Scan::shortDecimal does it). false for every other
-// text, which the general scan then reads; the checks after the scan are the same for both.
-template <class Units>
-bool readPlainIso(Units unit, std::size_t size, int& year, int& month, int& day, int& hour, int& minute,
-                  std::uint64_t& digits, int& places)
-{
-    static constexpr unsigned char kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
-    if (size < 19) return false;
-    const auto digit = [unit](std::size_t i) { return unit[i] - '0'; };
-    const auto isDigitAt = [&digit](std::size_t i) { return digit(i) <= 9; };
-    for (const unsigned char i : kDigits) {
-        if (!isDigitAt(i)) return false;
-    }
-    if (unit[4] != '-' || unit[7] != '-' || (unit[10] != 'T' && unit[10] != 't') || unit[13] != ':' ||
-        unit[16] != ':')
-        return false;
-    std::size_t q = 19;
-    std::uint64_t m = digit(17) * 10 + digit(18);
-    int fraction = 0;
-    if (q != size && unit[q] == '.') {
-        ++q;
-        // Milliseconds, the most common fraction, at once; any other the digit at a time.
-        if (size - q >= 3 && isDigitAt(q) && isDigitAt(q + 1) && isDigitAt(q + 2) &&
-            (size - q == 3 || !isDigitAt(q + 3))) {
-            m = m * 1000 + digit(q) * 100 + digit(q + 1) * 10 + digit(q + 2);
-            q += 3;
-            fraction = 3;
-        }
-        for (; q != size && isDigitAt(q) && fraction < 13; ++q, ++fraction)
-            m = m * 10 + digit(q);
-        if (fraction == 0) return false;
-    }
-    if (q != size && (unit[q] == 'Z' || unit[q] == 'z')) ++q;
-    if (q != size) return false;
-    year = static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
-    month = static_cast<int>(digit(5) * 10 + digit(6));
-    day = static_cast<int>(digit(8) * 10 + digit(9));
-    hour = static_cast<int>(digit(11) * 10 + digit(12));
-    minute = static_cast<int>(digit(14) * 10 + digit(15));
-    digits = m;
-    places = fraction;
-    return true;
-}
+using plain::ByteUnits;
+using plain::WideUnits;
 
 // Whether the fields of the plain form lie in their ranges with the second before 59 in at most
 // three decimals, far from any step of TAI-UTC, as most texts are: every check of the general
@@ -442,11 +384,12 @@ bool plainInRange(int year, int month, int day, int hour, int minute, std::uint6
 template <class Units>
 bool readPlainUtc(Units unit, std::size_t size, timelib::Notations& out)
 {
-    int year, month, day, hour, minute, places;
+    plain::Head h;
+    int places;
     std::uint64_t digits;
-    return readPlainIso(unit, size, year, month, day, hour, minute, digits, places) &&
-           plainInRange(year, month, day, hour, minute, digits, places) &&
-           timelib::notationsFromUtcDecimal(year, month, day, hour, minute, digits, places, out);
+    return plain::readPlainIso(unit, size, h, digits, places) &&
+           plainInRange(h.year, h.month, h.day, h.hour, h.minute, digits, places) &&
+           timelib::notationsFromUtcDecimal(h.year, h.month, h.day, h.hour, h.minute, digits, places, out);
 }
 
 double secondOf(std::uint64_t digits, int places)
@@ -464,8 +407,9 @@ bool readCalendarInput(const char* begin, const char* end, timelib::Notations& o
     double second = 0;
     std::uint64_t digits;
     int places;
-    if (readPlainIso(ByteUnits{begin}, static_cast<std::size_t>(end - begin), year, month, day, hour, minute, digits,
-                     places)) {
+    plain::Head h;
+    if (plain::readPlainIso(ByteUnits{begin}, static_cast<std::size_t>(end - begin), h, digits, places)) {
+        year = h.year, month = h.month, day = h.day, hour = h.hour, minute = h.minute;
         if (plainInRange(year, month, day, hour, minute, digits, places))
             return timelib::notationsFromUtcDecimal(year, month, day, hour, minute, digits, places, out) ||
                    outOfRange(s, kSecond);

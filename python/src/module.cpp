@@ -367,23 +367,49 @@ struct Column {
         TextRef t;
         t.data = item;
         if (unicode) {
-            std::size_t chars = itemsize / 4;
-            while (chars > 0) {
-                std::uint32_t last;
-                std::memcpy(&last, item + 4 * (chars - 1), 4);
-                if (last != 0) break;
-                --chars;
-            }
-            t.length = chars;
+            t.length = paddedLength<4>(item, itemsize / 4);
             t.units = TextRef::Units::ucs4;
         } else {
-            std::size_t bytes = itemsize;
-            while (bytes > 0 && item[bytes - 1] == '\0')
-                --bytes;
-            t.length = bytes;
+            t.length = paddedLength<1>(item, itemsize);
         }
         return t;
     }
+
+    // The units of a fixed-width item of units of Size bytes (1, or 4 for UCS-4) up to its last that
+    // is not NUL: numpy pads a text with NULs, and a NUL before another unit is the text's own.
+    // From the end, 16 bytes at a time where SSE2 has it.
+    template <std::size_t Size>
+    static std::size_t paddedLength(const char* item, std::size_t units)
+    {
+#if defined(__SSE2__)
+        constexpr std::size_t kBlock = 16 / Size;
+        for (; units >= kBlock; units -= kBlock) {
+            const std::size_t text = textInBlock<Size>(item + Size * (units - kBlock));
+            if (text != 0) return units - kBlock + text;
+        }
+#endif
+        for (; units > 0; --units) {
+            std::uint32_t unit = 0;
+            std::memcpy(&unit, item + Size * (units - 1), Size);
+            if (unit != 0) return units;
+        }
+        return 0;
+    }
+
+#if defined(__SSE2__)
+    // The units of the 16 bytes at block up to the last that is not NUL, 0 when all are.
+    template <std::size_t Size>
+    static std::size_t textInBlock(const char* block)
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+        const __m128i zero = _mm_setzero_si128();
+        const unsigned nul =
+            static_cast<unsigned>(Size == 4 ? _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(units, zero)))
+                                            : _mm_movemask_epi8(_mm_cmpeq_epi8(units, zero)));
+        const unsigned text = ~nul & ((1u << (16 / Size)) - 1); // a bit for each unit not NUL
+        return text == 0 ? 0 : 1 + static_cast<std::size_t>(31 - __builtin_clz(text)); // 31 - clz: the highest
+    }
+#endif
 };
 
 constexpr std::size_t kMaxText = notations::kMaxInputLength;
@@ -624,6 +650,7 @@ struct Job {
     bool elapsedNanoseconds = false; // kElapsedNs is
     unsigned wanted = 0;             // the groups of timelib::Notations that the fields read
     bool allCounts = false;          // every slot has its count member: no datetime64, text or extra
+    std::vector<Slot> integerCounts, fixedCounts; // then its slots apart, by kind
     // The epoch= instant that elapsed counts from, as each kind of result reads it.
     timelib::Notations epochMs{};
     timelib::ExactInstant epochExact{};
@@ -768,27 +795,35 @@ public:
         if (job_.validOffset >= 0) rec[job_.validOffset] = 0;
     }
 
-private:
     // Record i when every field is a count member of n: the integers as they are, the fixed ones
     // as fixed() gives them.
     const char* writeCounts(std::size_t i, const timelib::Notations& n)
     {
-        char* rec = job_.out + i * job_.itemsize;
-        for (const Slot& slot : job_.slots) {
-            const std::int64_t count = n.*slot.count;
-            if (slot.kind == FieldKind::integer) {
-                std::memcpy(rec + slot.offset, &count, sizeof count);
-                continue;
-            }
-            const double d = count > -(std::int64_t{1} << 53) && count < (std::int64_t{1} << 53)
-                                 ? static_cast<double>(count) / slot.scale
-                                 : fixed(slot.field, n, numberOf(slot.field, count));
-            std::memcpy(rec + slot.offset, &d, sizeof d);
-        }
-        if (job_.validOffset >= 0) rec[job_.validOffset] = 1;
+        writeCounts(job_.out + i * job_.itemsize, n, job_.integerCounts, job_.fixedCounts, job_.validOffset);
         return nullptr;
     }
 
+    // The same into record rec, the slots of each kind given apart (the job's, or a copy of them in
+    // an array, which a loop over records keeps at hand); valid: the offset of the valid flag or -1.
+    template <class Integers, class Fixed>
+    void writeCounts(char* rec, const timelib::Notations& n, const Integers& integers, const Fixed& fixedOnes,
+                     long valid)
+    {
+        for (const Slot& slot : integers) {
+            const std::int64_t count = n.*slot.count;
+            std::memcpy(rec + slot.offset, &count, sizeof count);
+        }
+        for (const Slot& slot : fixedOnes) {
+            const std::int64_t count = n.*slot.count;
+            const double exact = static_cast<double>(count); // within 2^53 exactly when the count is
+            const double d = exact > -0x1p53 && exact < 0x1p53 ? exact / slot.scale
+                                                               : fixed(slot.field, n, numberOf(slot.field, count));
+            std::memcpy(rec + slot.offset, &d, sizeof d);
+        }
+        if (valid >= 0) rec[valid] = 1;
+    }
+
+private:
     static notations::FieldNumber numberOf(FieldId field, std::int64_t count)
     {
         notations::FieldNumber v{};
@@ -864,47 +899,165 @@ std::string reasonOf(const notations::Refusal& why)
     return why.expected != nullptr ? why.expected : notations::kTooLongReason;
 }
 
-// Converts the elements of part, each read by read(i, notations, why, input), which gives false and
-// why for a refused element, and sets input to the text of the input field. Stops at the first
-// refused element unless coerced, and once an earlier part has found one (firstBad).
+// A reader may also have a quick form for the texts most elements are in, read.quick(item,
+// notations) of element i's item read.quickItem(i) (the next one read.quickStep() bytes on): true
+// when it read the element, false for every other, which the reader proper then reads, with its
+// refusal. read.quickable() tells whether the quick form serves this conversion.
+template <class Read, class = void>
+struct HasQuick : std::false_type {};
+template <class Read>
+struct HasQuick<Read, std::void_t<decltype(&Read::quickable)>> : std::true_type {};
+
+template <class Instant, class Read>
+bool readQuickly(Read& read, std::size_t i, Instant& n)
+{
+    if constexpr (std::is_same_v<Instant, timelib::Notations> && HasQuick<Read>::value) {
+        return read.quickable() && read.quick(read.quickItem(i), n);
+    } else {
+        return false;
+    }
+}
+
+// Elements are converted in blocks of this many, an earlier part's refused element looked for
+// between them.
+constexpr std::size_t kElementBlock = 4096;
+
+// Element i read by read(i, notations, why, input), which gives false and why for a refused
+// element and sets input to the text of the input field, converted and written; false when it is
+// refused and not coerced (part.bad, part.why and firstBad then tell). quickTried: read.quick has
+// failed for it already.
+template <class Instant, class Read>
+bool convertElement(const Job& job, Part& part, Read& read, RecordWriter& writer, std::size_t i,
+                    std::atomic<long long>& firstBad, bool quickTried)
+{
+    Instant n;
+    if constexpr (std::is_same_v<Instant, timelib::Notations>) n.wanted = job.wanted;
+    notations::Refusal why;
+    std::string_view input;
+    std::int64_t ns[3] = {};
+    bool ok = (!quickTried && readQuickly(read, i, n)) || read(i, n, why, input);
+    if (ok && job.nanoseconds && !nanosecondsOf(job, n, ns)) {
+        ok = false;
+        why.expected = kBeyondNanoseconds;
+    }
+    if (ok) {
+        if constexpr (std::is_same_v<Instant, timelib::ExactInstant>) {
+            timelib::ExactNotations exact;
+            timelib::exactNotations(n, exact);
+            why.expected = writer.write(i, exact, input, ns);
+        } else {
+            why.expected = writer.write(i, n, input, ns);
+        }
+        ok = why.expected == nullptr;
+    } else if (job.coerce) {
+        writer.writeInvalid(i, input);
+        return true;
+    }
+    if (ok) return true;
+    part.bad = static_cast<long long>(i);
+    part.why = why;
+    long long seen = firstBad.load();
+    while (part.bad < seen && !firstBad.compare_exchange_weak(seen, part.bad)) {
+    }
+    return false;
+}
+
+// The same for an element whose quick read failed, kept out of the loop that tries it.
+template <class Read>
+__attribute__((noinline)) bool convertAfterQuick(const Job& job, Part& part, Read& read, RecordWriter& writer,
+                                                 std::size_t i, std::atomic<long long>& firstBad)
+{
+    return convertElement<timelib::Notations>(job, part, read, writer, i, firstBad, true);
+}
+
+// Converts the elements of part, each by convertElement. Stops at the first refused element unless
+// coerced, and once an earlier part has found one (firstBad), looked for at every block's start.
 // Instant: timelib::Notations (to the millisecond) or timelib::ExactInstant (read at a precision).
 template <class Instant, class Read>
 void runPart(const Job& job, Part& part, Read read, std::atomic<long long>& firstBad)
 {
     RecordWriter writer(job, part.needed);
-    for (std::size_t i = part.begin; i < part.end; ++i) {
-        if (i % 4096 == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin)) return;
-        Instant n;
-        if constexpr (std::is_same_v<Instant, timelib::Notations>) n.wanted = job.wanted;
-        notations::Refusal why;
-        std::string_view input;
-        std::int64_t ns[3] = {};
-        bool ok = read(i, n, why, input);
-        if (ok && job.nanoseconds && !nanosecondsOf(job, n, ns)) {
-            ok = false;
-            why.expected = kBeyondNanoseconds;
+    for (std::size_t i = part.begin; i < part.end;) {
+        if (i % kElementBlock == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin))
+            return;
+        for (const std::size_t stop = std::min(part.end, i - i % kElementBlock + kElementBlock); i < stop; ++i) {
+            if (!convertElement<Instant>(job, part, read, writer, i, firstBad, false)) return;
         }
-        if (ok) {
-            if constexpr (std::is_same_v<Instant, timelib::ExactInstant>) {
-                timelib::ExactNotations exact;
-                timelib::exactNotations(n, exact);
-                why.expected = writer.write(i, exact, input, ns);
-            } else {
-                why.expected = writer.write(i, n, input, ns);
-            }
-            ok = why.expected == nullptr;
-        } else if (job.coerce) {
-            writer.writeInvalid(i, input);
-            continue;
-        }
-        if (ok) continue;
-        part.bad = static_cast<long long>(i);
-        part.why = why;
-        long long seen = firstBad.load();
-        while (part.bad < seen && !firstBad.compare_exchange_weak(seen, part.bad)) {
-        }
-        return;
     }
+}
+
+// Slots of a job's all-counts records: Ints integers and Fixed fixed ones copied into arrays, for
+// the loop to write each without a test of its kind or of their number; kAnyCount: the job's own.
+constexpr std::size_t kAnyCount = ~std::size_t{0};
+
+template <std::size_t Ints, std::size_t Fixed>
+struct CountSlots {
+    std::array<Slot, Ints> integers;
+    std::array<Slot, Fixed> fixedOnes;
+    explicit CountSlots(const Job& job)
+    {
+        std::copy_n(job.integerCounts.begin(), Ints, integers.begin());
+        std::copy_n(job.fixedCounts.begin(), Fixed, fixedOnes.begin());
+    }
+};
+template <>
+struct CountSlots<kAnyCount, kAnyCount> {
+    const std::vector<Slot>& integers;
+    const std::vector<Slot>& fixedOnes;
+    explicit CountSlots(const Job& job) : integers(job.integerCounts), fixedOnes(job.fixedCounts) {}
+};
+
+// runPart for a job whose every field is a count, with a reader whose quick form serves it: each
+// element read quickly is written with no refusal made ready for it and no test of the job's
+// kind; the others go the usual way.
+template <std::size_t Ints, std::size_t Fixed, class Read>
+void runCountsPart(const Job& job, Part& part, Read read, std::atomic<long long>& firstBad)
+{
+    RecordWriter writer(job, part.needed);
+    const CountSlots<Ints, Fixed> slots(job);
+    const std::size_t itemsize = job.itemsize, step = read.quickStep();
+    const long valid = job.validOffset;
+    char* rec = job.out + part.begin * itemsize;
+    const char* item = read.quickItem(part.begin);
+    timelib::Notations n;
+    n.wanted = job.wanted;
+    for (std::size_t i = part.begin; i < part.end;) {
+        if (i % kElementBlock == 0 && firstBad.load(std::memory_order_relaxed) < static_cast<long long>(part.begin))
+            return;
+        for (const std::size_t stop = std::min(part.end, i - i % kElementBlock + kElementBlock); i < stop;
+             ++i, rec += itemsize, item += step) {
+            if (read.quick(item, n)) {
+                writer.writeCounts(rec, n, slots.integers, slots.fixedOnes, valid);
+            } else if (!convertAfterQuick(job, part, read, writer, i, firstBad)) {
+                return;
+            }
+        }
+    }
+}
+
+template <class Read>
+using PartRunner = void (*)(const Job&, Part&, Read, std::atomic<long long>&);
+
+// The loop that converts the parts of a job with read.
+template <class Instant, class Read>
+PartRunner<Read> partRunner(const Job& job, const Read& read)
+{
+    if constexpr (std::is_same_v<Instant, timelib::Notations> && HasQuick<Read>::value) {
+        if (job.allCounts && read.quickable()) {
+            // Up to two of each kind, as most lists of counts are, with a loop of their own.
+            constexpr PartRunner<Read> kShapes[3][3] = {
+                {nullptr, runCountsPart<0, 1, Read>, runCountsPart<0, 2, Read>},
+                {runCountsPart<1, 0, Read>, runCountsPart<1, 1, Read>, runCountsPart<1, 2, Read>},
+                {runCountsPart<2, 0, Read>, runCountsPart<2, 1, Read>, runCountsPart<2, 2, Read>},
+            };
+            const std::size_t ints = job.integerCounts.size(), fixed = job.fixedCounts.size();
+            if (ints < 3 && fixed < 3 && ints + fixed > 0) return kShapes[ints][fixed];
+            return runCountsPart<kAnyCount, kAnyCount, Read>;
+        }
+    }
+    (void)job;
+    (void)read;
+    return runPart<Instant, Read>;
 }
 
 // Fewer elements than this a thread are converted by fewer threads: starting one costs more.
@@ -928,17 +1081,18 @@ Outcome run(const Job& job, std::size_t count, const Read& read, std::size_t thr
     {
         py::gil_scoped_release unlocked;
         std::shared_lock<std::shared_mutex> shared(gTableLock);
+        const PartRunner<Read> runPart = partRunner<Instant>(job, read);
         std::vector<std::thread> helpers;
         std::size_t started = 1;
         try {
             for (; started < n; ++started)
-                helpers.emplace_back(runPart<Instant, Read>, std::cref(job), std::ref(parts[started]), read, std::ref(firstBad));
+                helpers.emplace_back(runPart, std::cref(job), std::ref(parts[started]), read, std::ref(firstBad));
         } catch (const std::system_error&) {
             // No more threads to be had: the calling thread converts the rest.
         }
-        runPart<Instant>(job, parts[0], read, firstBad);
+        runPart(job, parts[0], read, firstBad);
         for (std::size_t k = started; k < n; ++k)
-            runPart<Instant>(job, parts[k], read, firstBad);
+            runPart(job, parts[k], read, firstBad);
         for (std::thread& t : helpers)
             t.join();
     }
@@ -1285,6 +1439,44 @@ Outcome convertShares(Request& r, Column& c, const Read& read)
     return outcome;
 }
 
+// The reader of a text column's elements, as the notation of options reads them, blanks around
+// them dropped, "now" the clock. One copy a thread: it keeps the text of the element it reads.
+struct TextReader {
+    const Column* column;
+    notations::ReadOptions options;
+    bool wide; // its quick form: numpy's str in the common form of UTC read straight from its units
+    std::size_t units = column->itemsize / 4; // of an item, then
+    std::size_t beforeLastFour = units - 4;   // when it has more
+    Text t{};
+
+    bool quickable() const { return wide && units >= 4; } // shorter items hold no text of that form
+    // Element i's item, where quick reads it, and the bytes from one element's to the next.
+    const char* quickItem(std::size_t i) const { return column->data + i * column->itemsize; }
+    std::size_t quickStep() const { return column->itemsize; }
+    bool quick(const char* item, timelib::Notations& n) const
+    {
+        return notations::readPlainUtc(options, {item, length(item)}, n);
+    }
+    // Column::paddedLength<4> of an item of at least four units, most texts ending in the last four.
+    std::size_t length(const char* item) const
+    {
+#if defined(__SSE2__)
+        const std::size_t text = Column::textInBlock<4>(item + 4 * beforeLastFour);
+        return text != 0 ? beforeLastFour + text : Column::paddedLength<4>(item, beforeLastFour);
+#else
+        return Column::paddedLength<4>(item, units);
+#endif
+    }
+
+    template <class Instant>
+    bool operator()(std::size_t i, Instant& n, notations::Refusal& why, std::string_view& input)
+    {
+        if (!inputOf(*column, i, t, input)) return false; // why has no fault: too long
+        if (input == "now") return nowAs(options, n, why);
+        return readAs(options, t.bytes, t.bytes + t.size, n, why);
+    }
+};
+
 // Text read as the notation named ("any": by its form), blanks around it dropped, "now" the clock.
 Outcome convertText(Request& r, const std::string& notation)
 {
@@ -1294,19 +1486,7 @@ Outcome convertText(Request& r, const std::string& notation)
     Column& c = r.columns[0];
     // numpy's str read where it lies when the text of the input is not asked for: the common form
     // straight from its units, any other text the usual way.
-    const bool wide = c.data != nullptr && c.unicode && !asksInput(r.job);
-    const auto read = [&c, options, wide, t = Text()](std::size_t i, auto& n, notations::Refusal& why,
-                                                      std::string_view& input) mutable {
-        if constexpr (std::is_same_v<std::decay_t<decltype(n)>, timelib::Notations>) {
-            if (wide) {
-                const TextRef r = c.text(i);
-                if (notations::readPlainUtc(options, {static_cast<const char*>(r.data), r.length}, n)) return true;
-            }
-        }
-        if (!inputOf(c, i, t, input)) return false; // why has no fault: too long
-        if (input == "now") return nowAs(options, n, why);
-        return readAs(options, t.bytes, t.bytes + t.size, n, why);
-    };
+    const TextReader read{&c, options, c.data != nullptr && c.unicode && !asksInput(r.job)};
     if (c.source.list != nullptr || c.source.array != nullptr) return convertShares(r, c, read);
     return runAt(r, read, r.threads);
 }
@@ -1355,6 +1535,9 @@ Job jobOf(const py::buffer_info& o, const std::vector<std::tuple<std::size_t, st
     }
     job.allCounts = !job.slots.empty();
     for (const Slot& slot : job.slots) job.allCounts = job.allCounts && slot.count != nullptr;
+    for (const Slot& slot : job.slots) {
+        if (job.allCounts) (slot.kind == FieldKind::integer ? job.integerCounts : job.fixedCounts).push_back(slot);
+    }
     job.validOffset = validOffset;
     job.coerce = coerce;
     return job;

@@ -91,6 +91,29 @@ def test_str_arrays_read_as_the_same_texts_in_objects():
         assert outcomes[0] == outcomes[1], text
 
 
+def test_fixed_width_texts_end_at_their_last_character_not_nul():
+    """numpy pads a str or bytes item with NULs after its text, and a NUL before another character
+    is the text's own, refused. At every width and wherever in the item a text ends, before, on and
+    after each group of 4 characters or 16 bytes, the records and refusals are those of the same
+    texts (as numpy gives them back) in an object array."""
+    plain = "2026-12-23T07:30:00.125Z"
+    texts = [plain[:k] for k in range(16, 25)] + [
+        "", "\x00Z", plain[:19] + "\x00" + plain[20:], plain[:19] + "\x00" * 9 + "Z", "\x00" * 5 + plain[:19],
+        plain[:22] + "\x00" + "5", "1972-06-30T23:59:60.5",
+    ]
+    for width in range(1, 42):
+        for kind in ("U", "S"):
+            items = np.array([t.encode() if kind == "S" else t for t in texts], dtype=f"{kind}{width}")
+            objects = np.array(items.tolist(), dtype=object)
+            for fields in (["gps_week", "gps_seconds"], ["gps_seconds", "utc"]):
+                a = timeconv.parse(items, "utc", fields=fields, errors="coerce")
+                b = timeconv.parse(objects, "utc", fields=fields, errors="coerce")
+                assert a.tobytes() == b.tobytes(), (width, kind, fields)
+    valid = dict(zip(texts, a["valid"].tolist()))  # the widest items: every text whole
+    assert valid[plain] and valid[plain[:19]] and valid[texts[-1]]
+    assert not any(valid[t] for t in texts if "\x00" in t or not t)
+
+
 def test_now_is_the_clock():
     before = timeconv.from_unix(__import__("time").time(), fields=["unix"])["unix"]
     now = timeconv.now()
