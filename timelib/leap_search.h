@@ -50,8 +50,8 @@ inline bool wholeMilliseconds(double seconds, long long& ms)
 // entry's to the last one's, in spans of 2^bucketShift days, as few as make them fit the index.
 // Span b starts on day first + (b << shift): entry i is the last one in force there from the first
 // span that starts on or after its day up to the first that starts on or after the next entry's day
-// (of several entries on one day, the last). Each entry's spans are set at once, so that a table is
-// indexed in a few microseconds whatever its span.
+// (of several entries on one day, the last: its earlier ones get none). Each entry's spans are set at
+// once, so that a table is indexed in a few microseconds whatever its span.
 inline void indexBuckets(LeapTable& table)
 {
     const long long first = table.entryDay[0], span = table.entryDay[table.entryCount - 1] - first + 1;
@@ -60,14 +60,13 @@ inline void indexBuckets(LeapTable& table)
         ++shift;
     table.bucketShift = shift;
     table.bucketCount = static_cast<int>(((span - 1) >> shift) + 1);
-    // The first span starting on or after day (days below 1e15 from first, so no sum overflows).
-    const auto firstSpanFrom = [first, shift](long long day) {
-        return ((day - first) + ((1LL << shift) - 1)) >> shift;
-    };
+    const long long round = (1LL << shift) - 1; // days below 1e15 from first: no sum overflows
+    long long from = 0;
     for (int i = 0; i < table.entryCount; ++i) {
-        const long long from = firstSpanFrom(table.entryDay[i]);
-        const long long to = i + 1 < table.entryCount ? firstSpanFrom(table.entryDay[i + 1]) : table.bucketCount;
-        if (to > from) std::memset(table.bucketEntry + from, i, static_cast<std::size_t>(to - from));
+        const long long to =
+            i + 1 < table.entryCount ? (table.entryDay[i + 1] - first + round) >> shift : table.bucketCount;
+        std::memset(table.bucketEntry + from, i, static_cast<std::size_t>(to - from));
+        from = to;
     }
     table.directDays = shift == 0 && table.entryCount >= 2 ? table.bucketCount : 0; // one entry serves no day
 }
