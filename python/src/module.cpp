@@ -223,11 +223,14 @@ public:
     // Room for shares of up to most elements of some 32 bytes, in threads pieces, taken at once:
     // the system fills new pages with zeros one at a time, and memory freed and asked for again at
     // one size is reused.
+    // Made without the GIL: the pages are filled with zeros then, while other threads go on.
     ObjectTexts(std::size_t most, std::size_t threads)
-        : pieces_(most / kLeastPiece > 1 ? std::min(threads, most / kLeastPiece) : 1), items_(new Item[most])
+        : pieces_(most / kLeastPiece > 1 ? std::min(threads, most / kLeastPiece) : 1), items_(new Item[most]())
     {
-        for (Piece& piece : pieces_)
+        for (Piece& piece : pieces_) {
             piece.grow(0, most / pieces_.size() + 1);
+            std::memset(piece.bytes.get(), 0, piece.capacity);
+        }
     }
 
     // Copies the texts of objects [0, count), count at most the most made room for, while each is
@@ -273,6 +276,7 @@ public:
 
 private:
     static constexpr std::size_t kLeastPiece = 16384; // elements: fewer are copied by fewer threads
+    static constexpr std::size_t kAhead = 16;          // objects: each asked of memory so far ahead of its copy
 
     struct Item {
         std::uint64_t at;          // the text's first byte: an offset in its piece's bytes while copied
@@ -298,6 +302,27 @@ private:
         }
     };
 
+    // size bytes from from to to, most texts being short: in two copies of 16 or of 8 bytes that
+    // overlap (no byte read or written outside either), without a call for them.
+    static void copyShort(char* to, const char* from, std::size_t size)
+    {
+        if (size >= 16 && size <= 32) {
+            char a[16], b[16];
+            std::memcpy(a, from, 16);
+            std::memcpy(b, from + size - 16, 16);
+            std::memcpy(to, a, 16);
+            std::memcpy(to + size - 16, b, 16);
+        } else if (size >= 8 && size < 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + size - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + size - 8, &b, 8);
+        } else if (size != 0) {
+            std::memcpy(to, from, size);
+        }
+    }
+
     // Copies piece k of n of objects [0, count) into its bytes, then makes its items point there.
     // ready: on the GIL's holder, which may make a str ready.
     void copyPiece(PyObject* const* objects, std::size_t count, std::size_t k, std::size_t n, bool ready) noexcept
@@ -310,6 +335,7 @@ private:
         piece.failure = nullptr;
         try {
             for (std::size_t i = begin; i < end; ++i) {
+                if (i + kAhead < end) __builtin_prefetch(objects[i + kAhead]);
                 TextRef t;
                 if (!textOfObject(objects[i], t, ready)) {
                     piece.unready = !ready && PyUnicode_Check(objects[i]);
@@ -322,7 +348,7 @@ private:
                 const std::size_t at = unit > 1 ? (piece.used + 3) & ~std::size_t{3} : piece.used; // wide units aligned
                 const std::size_t size = t.length * unit;
                 if (at + size > piece.capacity) piece.grow(at + size, end - i);
-                std::memcpy(piece.bytes.get() + at, t.data, size);
+                copyShort(piece.bytes.get() + at, static_cast<const char*>(t.data), size);
                 items_[i] = {at, t.length, static_cast<std::uint64_t>(t.units)};
                 piece.used = at + size;
             }
@@ -1415,7 +1441,12 @@ Outcome convertShares(Request& r, Column& c, const Read& read)
     Outcome outcome;
     outcome.needed.assign(r.job.slots.size(), 0);
     const std::size_t threads = std::max<std::size_t>(r.threads, 1);
-    ObjectTexts texts(std::min(count, kLastShare * threads), threads);
+    std::optional<ObjectTexts> made;
+    {
+        py::gil_scoped_release unlocked;
+        made.emplace(std::min(count, kLastShare * threads), threads);
+    }
+    ObjectTexts& texts = *made;
     std::size_t share = kFirstShare * threads;
     for (std::size_t begin = 0; begin < count; begin += share, share = std::min(2 * share, kLastShare * threads)) {
         const std::size_t n = std::min(share, count - begin);
