@@ -951,10 +951,12 @@ constexpr std::size_t kElementBlock = 4096;
 // Element i read by read(i, notations, why, input), which gives false and why for a refused
 // element and sets input to the text of the input field, converted and written; false when it is
 // refused and not coerced (part.bad, part.why and firstBad then tell). quickTried: read.quick has
-// failed for it already.
+// failed for it already. Written where it is used: as a call, it made the loop of every other
+// conversion (GPS week and seconds to every field: 135 ns an instant) a fifth slower.
 template <class Instant, class Read>
-bool convertElement(const Job& job, Part& part, Read& read, RecordWriter& writer, std::size_t i,
-                    std::atomic<long long>& firstBad, bool quickTried)
+__attribute__((always_inline)) inline bool convertElement(const Job& job, Part& part, Read& read,
+                                                          RecordWriter& writer, std::size_t i,
+                                                          std::atomic<long long>& firstBad, bool quickTried)
 {
     Instant n;
     if constexpr (std::is_same_v<Instant, timelib::Notations>) n.wanted = job.wanted;
