@@ -223,13 +223,16 @@ public:
     // Room for shares of up to most elements of some 32 bytes, in threads pieces, taken at once:
     // the system fills new pages with zeros one at a time, and memory freed and asked for again at
     // one size is reused.
-    // Made without the GIL: the pages are filled with zeros then, while other threads go on.
+    // Made without the GIL. Copied by one thread, the pages are filled with zeros here, while other
+    // threads go on, rather than by the copies, with the GIL; copied by several, by each as it copies
+    // its piece, at the same time.
     ObjectTexts(std::size_t most, std::size_t threads)
-        : pieces_(most / kLeastPiece > 1 ? std::min(threads, most / kLeastPiece) : 1), items_(new Item[most]())
+        : pieces_(most / kLeastPiece > 1 ? std::min(threads, most / kLeastPiece) : 1),
+          items_(pieces_.size() == 1 ? new Item[most]() : new Item[most])
     {
         for (Piece& piece : pieces_) {
             piece.grow(0, most / pieces_.size() + 1);
-            std::memset(piece.bytes.get(), 0, piece.capacity);
+            if (pieces_.size() == 1) std::memset(piece.bytes.get(), 0, piece.capacity);
         }
     }
 
