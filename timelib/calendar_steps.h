@@ -246,6 +246,9 @@ inline bool isLeapYear(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y
 inline constexpr int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 inline constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
+// The days of a month, 1 to 12, of a year.
+inline int daysInMonth(std::int64_t year, int month) { return kDaysIn[month - 1] + (month == 2 && isLeapYear(year)); }
+
 // 1 January is 1.
 inline int dayOfYearOf(const Civil& c)
 {
@@ -254,7 +257,7 @@ inline int dayOfYearOf(const Civil& c)
 
 inline Civil nextDay(Civil c)
 {
-    if (c.day < kDaysIn[c.month - 1] + (c.month == 2 && isLeapYear(c.year))) {
+    if (c.day < daysInMonth(c.year, c.month)) {
         ++c.day;
     } else if (c.month < 12) {
         ++c.month;

@@ -612,12 +612,15 @@ bool notationsFromUtc(int year, int month, int day, int hour, int minute, double
 
 namespace {
 
+// A second as a decimal of 0 to 3 places: digits * kToMs[places] is its milliseconds, and it is
+// before 60 s while digits is below kSixty[places] (60000 / kToMs[places]).
+constexpr int64_t kToMs[] = {1000, 100, 10, 1};
+constexpr std::uint64_t kSixty[] = {60, 600, 6000, 60000};
+
 // The second as a decimal, read as notationsFromUtcDecimal reads any.
 TIMELIB_COLD bool fromDecimal(int year, int month, int day, int hour, int minute, std::uint64_t digits, int places,
                               Notations& out)
 {
-    static constexpr int64_t kToMs[] = {1000, 100, 10, 1};
-    static constexpr std::uint64_t kSixty[] = {60, 600, 6000, 60000}; // 60000 / kToMs[places]: 60 s
     int64_t n;
     if (places < 0 || places > 3 || digits >= kSixty[places]) {
         static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
@@ -651,7 +654,6 @@ TIMELIB_COLD bool fromDayMs(int64_t utcDay, int64_t msOfDay, Notations& out)
 // day 1 to 31 (dayNumberInRange), minutes of its day and a second before 60 in at most three decimals.
 TIMELIB_HOT bool commonForm(int year, int month, int day, int64_t minutes, std::uint64_t digits, int places)
 {
-    static constexpr std::uint64_t kSixty[] = {60, 600, 6000, 60000};
     return static_cast<unsigned>(places) <= 3 && digits < kSixty[places] && static_cast<unsigned>(year) <= 9999 &&
            static_cast<unsigned>(month - 1) < 12 && static_cast<unsigned>(day - 1) < 31 &&
            static_cast<std::uint64_t>(minutes) < 1440;
@@ -661,7 +663,7 @@ TIMELIB_HOT bool commonForm(int year, int month, int day, int64_t minutes, std::
 // is the date civilOf gives for its day number (a 30 February is counted on into March).
 TIMELIB_HOT bool dayOfItsMonth(int year, int month, int day)
 {
-    return day <= calendar::kDaysIn[month - 1] || (month == 2 && day == 29 && calendar::isLeapYear(year));
+    return day <= calendar::daysInMonth(year, month);
 }
 
 // A label of the common form, read as fromDecimal reads it with the same results; withGroups: whether
@@ -672,7 +674,6 @@ TIMELIB_HOT bool dayOfItsMonth(int year, int month, int day)
 TIMELIB_HOT bool commonLabel(int year, int month, int day, int64_t minutes, std::uint64_t digits, int places,
                              Notations& out, bool withGroups)
 {
-    static constexpr int64_t kToMs[] = {1000, 100, 10, 1};
     const int64_t msOfDay = minutes * 60000 + static_cast<int64_t>(digits) * kToMs[places];
     const int64_t utcDay = dayNumberInRange(year, month, day);
     const LeapTable& table = leapTable();
