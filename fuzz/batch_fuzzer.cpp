@@ -185,33 +185,47 @@ public:
     PipedStdin& operator=(const PipedStdin&) = delete;
 };
 
-// The table's reports: the program, then the table file or "leap table". A message about an input
-// file whose name only begins as the table's does ("leapsec.dat: ", not found) is the program's own.
-bool isTableReport(std::string_view line, const std::string& lead, const std::vector<std::string>& args)
+// Whose a line of standard error is: the table's reports name the program, then the table file or
+// "leap table"; a message about an input file names that file. A line naming "leapsec.dat" while an
+// input file has that very name may be either; a file whose name only begins as the table's does
+// ("leapsec.dat: ", not found) is the program's own.
+enum class Speaker { table, program, either };
+
+Speaker speakerOf(std::string_view line, const std::string& lead, const std::vector<std::string>& args)
 {
+    bool tableNamed = false;
     for (const std::string& a : args) {
-        if (a != "leapsec.dat" && startsWith(a, "leapsec.dat") && startsWith(line, lead + a + ": ")) return false;
+        if (a == "leapsec.dat") {
+            tableNamed = true;
+        } else if (startsWith(a, "leapsec.dat") && startsWith(line, lead + a + ": ")) {
+            return Speaker::program;
+        }
     }
-    return startsWith(line, lead + "leapsec.dat: ") || startsWith(line, lead + "leap table");
+    if (startsWith(line, lead + "leap table")) return Speaker::table;
+    if (!startsWith(line, lead + "leapsec.dat: ")) return Speaker::program;
+    return tableNamed ? Speaker::either : Speaker::table;
 }
 
 void checkStandardError(const std::string& err, const Program& program, const std::vector<std::string>& args,
                         int status, const std::string& context)
 {
     const std::string lead = std::string(program.name) + ": ";
-    bool refusal = false;
+    bool refusal = false, maybe = false; // a line that is the program's own; one that may be
     for (std::size_t at = 0; at < err.size();) {
         const std::size_t end = err.find('\n', at);
         if (end == std::string::npos) fail("standard error ends in a partial line", context + "\n" + err);
         const std::string_view line = std::string_view(err).substr(at, end - at);
         if (!startsWith(line, lead) || line.size() == lead.size())
             fail("a line on standard error does not name the program", context + "\n" + err);
-        refusal = refusal || !isTableReport(line, lead, args);
+        const Speaker speaker = speakerOf(line, lead, args);
+        refusal = refusal || speaker == Speaker::program;
+        maybe = maybe || speaker == Speaker::either;
         at = end + 1;
     }
     if (status == 0 && refusal)
         fail("a run that refused nothing said more than the table's reports", context + "\n" + err);
-    if (status == cli::kRefused && !refusal) fail("a refusal without a message of its own", context + "\n" + err);
+    if (status == cli::kRefused && !refusal && !maybe)
+        fail("a refusal without a message of its own", context + "\n" + err);
 }
 
 // One result: of an input the program accepts, well formed, and as the input gives it on its own.
